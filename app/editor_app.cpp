@@ -1,0 +1,120 @@
+#include "app/editor_app.h"
+
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/stdpaths.h>
+#include <wx/sysopt.h>
+#include <wx/translation.h>
+
+#include <cstdlib>
+
+#include "app/command_line_file.h"
+#include "app/editor_frame.h"
+#include "app/globals.h"
+#include "app/messages.h"
+#include "platform/message_box.h"
+#include "platform/registry_key.h"
+#include "text/file_text_ctrl.h"
+
+namespace {
+
+wxString HomeDirectory() {
+    if (const char* orvik = std::getenv("ORVIK_HOME")) return wxString::FromUTF8(orvik);
+    if (const char* home = std::getenv("HOME")) return wxString::FromUTF8(home);
+    return "\\";
+}
+
+void ReadLanguageSwitch() {
+    RegistryKey key(kRegistryKey);
+    if (key.Exists()) {
+        long value = 0;
+        if (!key.QueryValue(kRegistryValue, &value)) value = 0;
+        g_languageSwitch = value != 0;
+    } else {
+        key.Create();
+        key.SetValue(kRegistryValue, 0);
+    }
+}
+
+// wx keeps the help viewer's settings in its default configuration store;
+// on Linux that is an XDG file whose folder must exist before the first
+// flush (wx crashes at exit otherwise).
+wxConfigBase* HelpSettingsStore() {
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxFileName::Mkdir(wxStandardPaths::Get().GetUserConfigDir(), 0700, wxPATH_MKDIR_FULL);
+    return wxConfigBase::Get();
+}
+
+}  // namespace
+
+bool EditorApp::OnInit() {
+    // 1. Home directory.
+    g_homeDir = HomeDirectory();
+
+    // 2. Windows Greek as the default font encoding.
+    wxFont::SetDefaultEncoding(wxFONTENCODING_CP1253);
+
+    // 3. The language-switch option.
+    ReadLanguageSwitch();
+
+    // 4. Image handlers for the pictures of the help and About pages.
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+
+    // 5. The editor font.
+    m_font = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "courier new");
+
+    // 6. Locale and the "el" catalogue of the framework's own texts. On 3.2
+    // "hellenic" maps to English and loads nothing: the language is set first.
+    // (A second start-up in one process, as in the tests, keeps the first locale.)
+    if (!wxTranslations::Get()) m_locale.Init("hellenic", "el", "C", false);
+    if (wxTranslations* translations = wxTranslations::Get()) translations->SetLanguage("el");
+    wxLocale::AddCatalogLookupPathPrefix(g_homeDir);
+    {
+        wxLogNull quiet;  // a missing catalogue is ignored without a message
+        m_locale.AddCatalog("el");
+    }
+
+    // 7. The main window. Its .htm pages must not go through the system's
+    // type database, which calls them XHTML and shows their source.
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
+    EditorFrame* frame = new EditorFrame(nullptr, wxID_ANY, "Orvik", wxPoint(30, 50), wxSize(750, 500),
+                                         wxDEFAULT_FRAME_STYLE);
+    g_mainFrame = frame;
+    frame->Centre(wxBOTH);
+    frame->Show(true);
+
+    // 8. Status texts.
+    frame->SetStatusText(Utf8("Χαίρετε..."), 0);
+    frame->SetStatusText("Win-2", 4);
+
+    // 9. The editor control.
+    FileTextCtrl* text = frame->m_textCtrl;
+    text->SetDefaultStyle(wxTextAttr(wxColour(0, 0, 0), wxColour(255, 255, 255), m_font));
+    frame->SetFont(m_font);
+    text->SetFont(m_font);
+    text->SetFocus();
+    text->SetValue(wxString());
+    SetTopWindow(frame);
+
+    // 10. The help book.
+    frame->m_help.UseConfig(HelpSettingsStore(), wxString());
+    frame->m_help.SetTempDir(g_homeDir);
+    const wxString book = g_homeDir + "/el/" + "orvik.hhp";
+    bool added;
+    {
+        wxLogNull quiet;  // the failure has its own message below
+        added = frame->m_help.AddBook(book, false);
+    }
+    if (!added)
+        ShowMessage(Utf8("Δεν βρέθηκε το βιβλίο βοήθειας (orvik)"), Utf8("ΠΡΟΒΛΗΜΑ ΣΤΗ ΒΟΗΘΕΙΑ"),
+                    wxOK | wxICON_EXCLAMATION, frame);
+
+    // 11. The file of the command line.
+    OpenCommandLineFile(argc, argv);
+
+    // 12.
+    return true;
+}

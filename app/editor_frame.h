@@ -1,0 +1,65 @@
+// The main window: menus, status bar, the editor control and the command
+// table. Each subsystem defines its own handlers in its own folder.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/html/helpctrl.h>
+
+class FileTextCtrl;
+
+class EditorFrame : public wxFrame {
+public:
+    EditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                const wxSize& size, long style);
+    ~EditorFrame() override;
+
+    // Document commands (app/document_commands.cpp).
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnInsertFile(wxCommandEvent& event);
+    void OnOpenIso(wxCommandEvent& event);
+    void OnSaveIso(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnSaveIsoAs(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    bool SaveWithDialog(const wxString& title, bool toDos);
+
+    // Clipboard (app/editor_frame.cpp).
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+
+    // Find and replace (search/).
+    void OnFind(wxCommandEvent& event);
+    void OnFindNext(wxCommandEvent& event);
+    void OnReplace(wxCommandEvent& event);
+    void OnReplaceNext(wxCommandEvent& event);
+    void OnReplaceAll(wxCommandEvent& event);
+
+    // Printing (print/).
+    void OnPrint(wxCommandEvent& event);
+    void OnPageLines(wxCommandEvent& event);
+    void OnPrintCommand(wxCommandEvent& event);
+    void OnPrintOption(wxCommandEvent& event);
+
+    // File type (text/file_type_dialog.cpp).
+    void OnFileType(wxCommandEvent& event);
+
+    // Preferences and help (prefs/).
+    void OnChooseFont(wxCommandEvent& event);
+    void OnLanguageSwitch(wxCommandEvent& event);
+    void OnManual(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    FileTextCtrl* m_textCtrl;
+    wxString m_printCommand;
+    wxHtmlHelpController m_help;
+
+private:
+    void BuildMenuBar();
+    void OnCharHook(wxKeyEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,102 @@
+#include "platform/registry_key.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+
+#include <memory>
+
+namespace {
+
+// Reports a failure once per run, in plain words, through the wx log.
+void ReportFailure(const wxString& what) {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    wxLogError("Cannot %s the settings file %s.", what, RegistryKey::StorePath());
+}
+
+std::unique_ptr<wxFileConfig> OpenStore() {
+    const wxString path = RegistryKey::StorePath();
+    wxFileInputStream* in = nullptr;
+    std::unique_ptr<wxFileInputStream> holder;
+    if (wxFileName::FileExists(path)) {
+        holder.reset(new wxFileInputStream(path));
+        if (!holder->IsOk()) return nullptr;
+        in = holder.get();
+    }
+    wxLogNull quiet;
+    if (in) return std::make_unique<wxFileConfig>(*in);
+    return std::make_unique<wxFileConfig>(wxString(), wxString(), wxString(), wxString(), 0);
+}
+
+bool SaveStore(wxFileConfig& config) {
+    const wxString path = RegistryKey::StorePath();
+    const wxFileName name(path);
+    if (!wxFileName::Mkdir(name.GetPath(), 0700, wxPATH_MKDIR_FULL)) return false;
+    wxFileOutputStream out(path);
+    return out.IsOk() && config.Save(out) && out.Close();
+}
+
+}  // namespace
+
+RegistryKey::RegistryKey(const wxString& fullName) : m_group("/" + fullName) {
+    m_group.Replace("\\", "/");
+}
+
+wxString RegistryKey::StorePath() {
+    wxString base;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || base.empty()) base = wxGetHomeDir() + "/.config";
+    return base + "/orvik/registry.ini";
+}
+
+bool RegistryKey::Exists() const {
+    auto config = OpenStore();
+    return config && config->HasGroup(m_group);
+}
+
+bool RegistryKey::Create() {
+    auto config = OpenStore();
+    if (!config) {
+        ReportFailure("read");
+        return false;
+    }
+    if (config->HasGroup(m_group)) return true;
+    // A group exists in the file once it holds an entry; this one marks the key.
+    config->SetPath(m_group);
+    config->Write("(key)", wxString());
+    if (!SaveStore(*config)) {
+        ReportFailure("write");
+        return false;
+    }
+    return true;
+}
+
+bool RegistryKey::QueryValue(const wxString& name, long* value) const {
+    auto config = OpenStore();
+    if (!config || !config->HasGroup(m_group)) return false;
+    config->SetPath(m_group);
+    wxString text;
+    if (!config->Read(name, &text)) return false;
+    long number = 0;
+    if (!text.ToLong(&number)) return false;
+    *value = number;
+    return true;
+}
+
+bool RegistryKey::SetValue(const wxString& name, long value) {
+    auto config = OpenStore();
+    if (!config) {
+        ReportFailure("read");
+        return false;
+    }
+    config->SetPath(m_group);
+    config->Write(name, value);
+    if (!SaveStore(*config)) {
+        ReportFailure("write");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,169 @@
+// The GUI test harness: the real editor started in-process, dialogs
+// answered through wx's modal-dialog hooks, failures reported to GoogleTest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/numdlg.h>
+#include <wx/textdlg.h>
+#include <wx/testing.h>
+
+// Our hook for wxTEST_DIALOG: a failure is a GoogleTest failure, and an
+// unexpected dialog is answered with Cancel instead of being shown (and
+// hanging the test).
+class GTestModalHook : public wxTestingModalHook {
+public:
+    GTestModalHook(const char* file, int line, const char* func) : wxTestingModalHook(file, line, func) {}
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void ReportFailure(const wxString& message) override;
+};
+#undef wxTEST_DIALOG_HOOK_CLASS
+#define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
+
+// Installs the assert handler, the stderr log and the catch-all dialog hook.
+void InstallTestHooks();
+
+class EditorFrame;
+class FileTextCtrl;
+
+// A test that starts the real editor: a private HOME, XDG_CONFIG_HOME and
+// ORVIK_HOME (holding a minimal help book) in a temporary folder.
+class EditorTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs EditorApp::OnInit with these command-line arguments (after the
+    // program name). Environment changes go before this call.
+    EditorFrame* StartEditor(const std::vector<std::string>& args = {});
+
+    // Sends a menu command as the menu would.
+    void Command(int id);
+    // Lets pending events and idle handlers run.
+    static void Yield();
+    // Real key presses through wxUIActionSimulator, with the control focused.
+    void PressKey(int keycode, int modifiers = 0);
+    void TypeText(const char* asciiText);
+
+    // A file in the test's temporary folder.
+    std::string TempPath(const std::string& name) const;
+    static void WriteBytes(const std::string& path, const std::string& bytes);
+    static std::string ReadBytes(const std::string& path);
+
+    wxString StatusText(int field) const;
+    FileTextCtrl* Text() const;
+
+    std::string m_tempDir;
+    EditorFrame* m_frame = nullptr;
+};
+
+// Converts a UTF-8 literal of the tests to Windows Greek bytes.
+std::string Cp1253(const char* utf8);
+
+// --- Expectations of our own, where wx has none or GTK needs more. ---
+
+// A file dialog: sets the path and waits until GTK reports it back.
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
+public:
+    explicit ExpectFileDialog(const std::string& path, int id = wxID_OK,
+                              std::function<void(wxFileDialog*)> check = {})
+        : m_path(wxString::FromUTF8(path)), m_id(id), m_check(std::move(check)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    wxString m_path;
+    int m_id;
+    std::function<void(wxFileDialog*)> m_check;
+};
+
+// A text-entry dialog (wxGetTextFromUser): types the answer and presses OK,
+// or Cancel. The check sees the dialog first (its message, caption, value).
+class ExpectTextEntry : public wxExpectModalBase<wxTextEntryDialog, ExpectTextEntry> {
+public:
+    explicit ExpectTextEntry(const std::string& utf8Answer, int id = wxID_OK,
+                             std::function<void(wxTextEntryDialog*)> check = {})
+        : m_answer(wxString::FromUTF8(utf8Answer)), m_id(id), m_check(std::move(check)) {}
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dialog) const override;
+
+private:
+    wxString m_answer;
+    int m_id;
+    std::function<void(wxTextEntryDialog*)> m_check;
+};
+
+// A number-entry dialog (wxGetNumberFromUser): the number as the user
+// would type it; one outside the dialog's range gives -1, as its OK does.
+class ExpectNumberEntry : public wxExpectModalBase<wxNumberEntryDialog, ExpectNumberEntry> {
+public:
+    explicit ExpectNumberEntry(long value, int id = wxID_OK,
+                               std::function<void(wxNumberEntryDialog*)> check = {})
+        : m_value(value), m_id(id), m_check(std::move(check)) {}
+
+protected:
+    int OnInvoked(wxNumberEntryDialog* dialog) const override;
+
+private:
+    long m_value;
+    int m_id;
+    std::function<void(wxNumberEntryDialog*)> m_check;
+};
+
+// The font dialog: chooses this font (and colour) and presses OK, or Cancel.
+class ExpectFontDialog : public wxExpectModalBase<wxFontDialog, ExpectFontDialog> {
+public:
+    explicit ExpectFontDialog(const wxFont& font, int id = wxID_OK, const wxColour& colour = wxNullColour,
+                              std::function<void(wxFontDialog*)> check = {})
+        : m_font(font), m_id(id), m_colour(colour), m_check(std::move(check)) {}
+
+protected:
+    int OnInvoked(wxFontDialog* dialog) const override;
+
+private:
+    wxFont m_font;
+    int m_id;
+    wxColour m_colour;
+    std::function<void(wxFontDialog*)> m_check;
+};
+
+// A message box: checks its text and caption (UTF-8; empty: not checked)
+// and answers with wxID_YES, wxID_NO, wxID_CANCEL or wxID_OK.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(int answerId, const std::string& text = {}, const std::string& caption = {})
+        : m_id(answerId), m_text(text), m_caption(caption) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override;
+    wxString GetDefaultDescription() const override;
+
+private:
+    int m_id;
+    std::string m_text;
+    std::string m_caption;
+};
+
+// One of our own dialogs: the check may find controls by id, set them and
+// send their events; the dialog then ends with the given button id.
+class ExpectDialog : public wxExpectModalBase<wxDialog, ExpectDialog> {
+public:
+    ExpectDialog(int id, std::function<void(wxDialog*)> act = {}) : m_id(id), m_act(std::move(act)) {}
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override;
+
+private:
+    int m_id;
+    std::function<void(wxDialog*)> m_act;
+};

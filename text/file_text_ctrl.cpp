@@ -1,0 +1,110 @@
+#include "text/file_text_ctrl.h"
+
+#include "app/editor_frame.h"
+#include "app/globals.h"
+#include "app/messages.h"
+#include "platform/keyboard_layout.h"
+#include "platform/message_box.h"
+#include "text/cp1253_unicode.h"
+#include "text/position.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(FileTextCtrl, wxTextCtrl);
+
+wxBEGIN_EVENT_TABLE(FileTextCtrl, wxTextCtrl)
+    EVT_LEFT_UP(FileTextCtrl::OnLeftUp)
+    EVT_KEY_UP(FileTextCtrl::OnKeyUp)
+    EVT_CHAR(FileTextCtrl::OnChar)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// The layout that was active before the Greek one, shared by both exchanges.
+KeyboardLayout::Handle g_previousLayout = 0;
+
+// Switches to the Greek layout when the option is on; false (after the
+// warning) when it cannot be loaded.
+bool EnterGreekLayout() {
+    if (!g_languageSwitch) return true;
+    KeyboardLayout& layout = CurrentKeyboardLayout();
+    g_previousLayout = layout.Active();
+    KeyboardLayout::Handle greek = 0;
+    if (!layout.LoadAndActivateGreek(&greek)) {
+        ShowMessage(Utf8("Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου"), Utf8(kCaptionProblem),
+                    wxOK | wxCENTRE);
+        return false;
+    }
+    return true;
+}
+
+void LeaveGreekLayout() {
+    if (g_languageSwitch) CurrentKeyboardLayout().Activate(g_previousLayout);
+}
+
+}  // namespace
+
+FileTextCtrl::FileTextCtrl()
+    : m_linesPerPage(66), m_fileType(FILETYPE_UNDETERMINED), m_saved(true) {}
+
+FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                           const wxPoint& pos, const wxSize& size, long style)
+    : wxTextCtrl(parent, id, value, pos, size, style),
+      m_linesPerPage(66),
+      m_fileType(FILETYPE_UNDETERMINED),
+      m_saved(true) {}
+
+std::string FileTextCtrl::GetCp1253Value() const {
+    const wxString value = GetValue();
+    return WideToCp1253(value.ToStdWstring());
+}
+
+void FileTextCtrl::SetCp1253Value(const std::string& text) {
+    SetValue(wxString(Cp1253ToWide(text)));
+}
+
+void FileTextCtrl::WriteCp1253Text(const std::string& text) {
+    WriteText(wxString(Cp1253ToWide(text)));
+}
+
+std::string FileTextCtrl::GetDocumentText(int* status) {
+    if (!EnterGreekLayout()) {
+        if (status) *status = -3;
+        return std::string();
+    }
+    std::string text = GetCp1253Value();
+    LeaveGreekLayout();
+    return text;
+}
+
+int FileTextCtrl::SetDocumentText(const std::string& text) {
+    if (!EnterGreekLayout()) return -3;
+    SetCp1253Value(text);
+    LeaveGreekLayout();
+    return 1;
+}
+
+void FileTextCtrl::UpdatePositionFields() {
+    const long lines = GetNumberOfLines();
+    long x = 0, y = 0;
+    PositionToXY(GetInsertionPoint(), &x, &y);
+    const PositionTexts t = FormatPositionTexts(lines < 1 ? 1 : lines, x, y, m_linesPerPage);
+    if (!g_mainFrame) return;
+    g_mainFrame->SetStatusText(wxString::FromUTF8(t.page), 1);
+    g_mainFrame->SetStatusText(wxString::FromUTF8(t.line), 2);
+    g_mainFrame->SetStatusText(wxString::FromUTF8(t.column), 3);
+}
+
+void FileTextCtrl::OnLeftUp(wxMouseEvent& event) {
+    UpdatePositionFields();
+    event.Skip();
+}
+
+void FileTextCtrl::OnKeyUp(wxKeyEvent& event) {
+    UpdatePositionFields();
+    event.Skip();
+}
+
+void FileTextCtrl::OnChar(wxKeyEvent& event) {
+    m_saved = false;
+    if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
+    event.Skip();
+}

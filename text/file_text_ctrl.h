@@ -1,0 +1,55 @@
+// The editor's one text control: holds the document and its state, shows the
+// caret's page, line and column, and exchanges the whole text with the rest
+// of the program as Windows Greek bytes (one byte per control position).
+#pragma once
+
+#include <string>
+
+#include <wx/textctrl.h>
+
+enum FileType {
+    FILETYPE_UNDETERMINED = 0,
+    FILETYPE_LINUX = 1,
+    FILETYPE_WINDOWS = 2,
+    FILETYPE_MACINTOSH = 3,
+};
+
+class FileTextCtrl : public wxTextCtrl {
+public:
+    FileTextCtrl();
+    FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                 const wxSize& size, long style);
+
+    // The whole text in Windows Greek, LF line ends. On failure (Greek
+    // layout unavailable) shows the warning, sets *status to -3 and
+    // returns the empty text; on success *status is not written.
+    std::string GetDocumentText(int* status);
+    // 1 done, -3 not done (the control is then unchanged).
+    int SetDocumentText(const std::string& text);
+
+    // File operations (result codes 1, 0, -1, -2, -3).
+    int LoadFromFile(const wxString& name, bool toWindows);
+    int InsertFromFile(const wxString& name, bool toWindows);
+    int SaveToFile(const wxString& name, bool toDos);
+
+    // The control's value as Windows Greek bytes, and back, without the
+    // keyboard-layout exchange (the loader's SetValue and WriteText).
+    std::string GetCp1253Value() const;
+    void SetCp1253Value(const std::string& text);
+    void WriteCp1253Text(const std::string& text);
+
+    void UpdatePositionFields();
+
+    int m_linesPerPage;
+    int m_fileType;
+    wxString m_fileName;
+    bool m_saved;
+
+private:
+    void OnLeftUp(wxMouseEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+
+    wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);
+    wxDECLARE_EVENT_TABLE();
+};
