@@ -29,6 +29,8 @@ TEST(CommandLineFile, ChoosesTheFileAndItsConversion) {
     for (const Case& c : cases) {
         const CommandLineChoice choice = ChooseCommandLineFile(c.args);
         EXPECT_EQ(choice.index, c.index) << testing::PrintToString(c.args);
-        if (c.index >= 0) EXPECT_EQ(choice.toWindows, c.toWindows) << testing::PrintToString(c.args);
+        if (c.index >= 0) {
+            EXPECT_EQ(choice.toWindows, c.toWindows) << testing::PrintToString(c.args);
+        }
     }
 }
