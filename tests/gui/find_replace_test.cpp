@@ -301,19 +301,18 @@ TEST_F(FindReplaceTest, FailingKeyboardLayoutStopsTheReplaceCommands) {
     EXPECT_EQ(layout.activations, 0);
 }
 
-// The search values outlive the document: after another file is loaded,
+// The search values outlive the document: after another file is opened,
 // Find next goes on with the old text from the old offset.
-TEST_F(FindReplaceTest, FindNextContinuesAfterAnotherDocument) {
+TEST_F(FindReplaceTest, FindNextContinuesAfterAnotherFileIsOpened) {
     Load("abab");
     wxTEST_DIALOG(Command(ID_FIND), ExpectTextEntry("ab", wxID_OK));
     Command(ID_FIND_NEXT);
     ASSERT_EQ(g_foundPos, 2);
 
-    Text()->SetCp1253Value("ab ab ab");
-    Text()->m_fileName = wxString::FromUTF8(TempPath("other.rep"));
-    Text()->m_fileType = FILETYPE_WINDOWS;
-    Text()->m_saved = true;
-    Yield();
+    const std::string other = TempPath("other.rep");
+    WriteBytes(other, "ab\r\nab ab\r\n");
+    wxTEST_DIALOG(Command(ID_FILE_OPEN), ExpectFileDialog(other));
+    ASSERT_EQ(Text()->GetCp1253Value(), "ab\nab ab\n");
     Command(ID_FIND_NEXT);
     EXPECT_EQ(g_searchText, "ab");
     EXPECT_EQ(g_foundPos, 6);
