@@ -71,10 +71,11 @@ void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
 // also when nothing was found; stops when the text cannot be fetched.
 void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
     int status = 0;
-    const std::string text = ctrl->GetDocumentText(&status);
+    std::string text = ctrl->GetDocumentText(&status);
     if (status == -3) return;
     const std::string result =
         all ? ReplaceAll(text, g_searchText, g_replaceText) : ReplaceFirst(text, g_searchText, g_replaceText);
+    std::string().swap(text);  // not needed while the control takes the new text
     // Setting the value puts the caret at the top: the command leaves it
     // where the user had it.
     const long caret = ctrl->GetInsertionPoint();
