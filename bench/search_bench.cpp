@@ -235,7 +235,14 @@ int main(int argc, char** argv) {
         std::vector<double> again;
         for (int i = 0; i < 3; ++i) again.push_back(Seconds([&] { result = ReplaceAll(text, search, replacement); }));
         replaceWarm.push_back(*std::min_element(again.begin(), again.end()));
-        freshMemory.push_back(Seconds([&] { std::string fresh(doc.size(), '\0'); volatile char c = fresh[fresh.size() / 2]; (void)c; }));
+        // A new zeroed wide buffer as large as the control's text: memory
+        // that the process touches for the first time (too large to come
+        // from the heap). The conversion back pays this before converting.
+        freshMemory.push_back(Seconds([&] {
+            std::wstring fresh(expected.size(), L'\0');
+            volatile wchar_t c = fresh[fresh.size() / 2];
+            (void)c;
+        }));
         findMiss.push_back(Seconds([&] { volatile std::size_t r = FindText(text, "\xd0\xc5\xcb\xc1\xd4\xc7\xc1", 0); (void)r; }));
 
         // Find next to the last occurrence, then past it (a miss).
@@ -270,10 +277,10 @@ int main(int argc, char** argv) {
     Row("  ours: characters to bytes", Median(toBytes), mb);
     Row("  ours: ReplaceAll (count + build)", Median(replaceCore), mb);
     Row("  ours: bytes to characters", Median(toChars), resultMb);
+    Row("    of which a fresh wide buffer for the result", Median(freshMemory), resultMb);
     Row("  ours: total, measured piece by piece", ownDirect, mb);
     Row("  ours: total, command pieces minus reference", ownByDifference, mb);
     Row("  ours: ReplaceAll on a warm heap", Median(replaceWarm), mb);
-    Row("  (this machine: a fresh zeroed buffer of the document's size)", Median(freshMemory), mb);
     Row("whole command (F7)", command, mb);
     std::printf("  whole command / reference: %.2f\n\n", command / reference);
 
