@@ -35,9 +35,12 @@ void ReexecUnderXvfb(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // InitGoogleTest takes its flags out of argv; the run under Xvfb needs
+    // them all (--gtest_filter above all, or every process runs every test).
+    std::vector<char*> original(argv, argv + argc);
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // needs no display
-    ReexecUnderXvfb(argc, argv);
+    ReexecUnderXvfb(static_cast<int>(original.size()), original.data());
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
