@@ -1,16 +1,13 @@
 #include "tests/gui/harness.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dir.h>
-#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -105,13 +102,6 @@ protected:
         EditorTest::TearDown();
     }
 
-    // The menu turns a check item's mark over before its command runs.
-    void ChooseCheckItem(int id) {
-        wxMenuBar* menus = m_frame->GetMenuBar();
-        menus->Check(id, !menus->IsChecked(id));
-        Command(id);
-    }
-
     DialogState OpenAndCancel() {
         DialogState state{};
         wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_CANCEL, [&](wxDialog* d) {
@@ -198,11 +188,11 @@ TEST_F(PrintTest, DialogFollowsTheMenuOptionsAndItsOwnChangesDoNotLast) {
     EXPECT_EQ(ReadBytes(Device(0)), "");
     ExpectState(OpenAndCancel(), fromCommand, "after printing with other values");
 
-    ChooseCheckItem(ID_OPT_ASYNC_PRINT);
+    Command(ID_OPT_ASYNC_PRINT);
     ExpectState(OpenAndCancel(), {"lp -o raw %s", true, false, false, true}, "async checked");
-    ChooseCheckItem(ID_OPT_FORM_FEED);
+    Command(ID_OPT_FORM_FEED);
     ExpectState(OpenAndCancel(), {"lp -o raw %s", false, false, false, true}, "async, no form feed");
-    ChooseCheckItem(ID_OPT_ASYNC_PRINT);
+    Command(ID_OPT_ASYNC_PRINT);
     ExpectState(OpenAndCancel(), {"lp -o raw %s", false, false, true, false}, "async chosen twice");
 }
 
@@ -265,10 +255,7 @@ TEST_F(PrintTest, CommandModeRunsTheCommandOnANewPrivateTemporaryFile) {
     struct stat none;
     EXPECT_NE(stat(outAsync.c_str(), &none), 0) << "the job waited for the command";
     WriteBytes(go, "");
-    for (int i = 0; i < 400 && ReadBytes(outAsync).size() < expected.size(); ++i) {
-        Yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    WaitFor([&] { return ReadBytes(outAsync).size() >= expected.size(); }, 10000);
     EXPECT_EQ(ReadBytes(outAsync), expected);
     EXPECT_EQ(PrintFiles().size(), 2u) << "a new file for every print";
 }
