@@ -53,8 +53,8 @@ rm -f back.txt
 # (seconds, user + system seconds, KiB). cpshift converts a fresh copy of
 # SOURCE in place (the copy is not timed); tr writes a new file.
 measure() {
-  /usr/bin/time -f '%e %U %S %M' -o time.txt "$@"
-  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' time.txt
+  /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@"
+  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$WORK/time.txt"
 }
 time_cpshift() {
   cp "$1" work.txt && sync
@@ -86,16 +86,26 @@ rm -f work.txt out.txt
 echo "Generating $FILES files of 4 KB ..."
 mkdir many
 head -c $((FILES * 4096)) dos.txt | (cd many && split -b 4096 -a 5 -d - f)
+cp -r many many-sed
 rm -f dos.txt win.txt
+# The reference for many files is `sed -i`, which also replaces each file
+# through a temporary file and a rename, with the same byte map.
+hexes() { od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/\([0-9a-f][0-9a-f]\)/\\x\1/g; s/ //g'; }
+SED_MAP="y/$(hexes < high.bin)/$(hexes < map_w.bin)/"
 sync
 cd many
 read -r many_e many_c many_kb < <(measure "$CPSHIFT" f*)
+cd ../many-sed
+sync
+read -r sed_e sed_c sed_kb < <(measure env LC_ALL=C sed -i "$SED_MAP" f*)
 cd ..
+diff -r -q many many-sed > /dev/null || { echo "sed -i and cpshift disagree" >&2; exit 1; }
 
 echo
 echo "cpshift benchmark: $SIZE_MB MB DOS Greek file, CR LF lines, median of $RUNS runs"
 echo "  ($(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
 echo "  DOS to Windows (cpshift FILE):   ${RESULT[to-windows]}"
 echo "  Windows to DOS (cpshift - FILE): ${RESULT[to-dos]}"
-echo "  $FILES files of 4 KB in one run: elapsed $many_e s ($(awk -v t="$many_e" -v n="$FILES" 'BEGIN {printf "%.0f", t*1e6/n}') us per file), cpu $many_c s, peak $(awk -v k="$many_kb" 'BEGIN {printf "%.1f", k/1024}') MiB"
+echo "  $FILES files of 4 KB in one run: elapsed $many_e s ($(awk -v t="$many_e" -v n="$FILES" 'BEGIN {printf "%.0f", t*1e6/n}') us per file), cpu $many_c s, peak $(awk -v k="$many_kb" 'BEGIN {printf "%.1f", k/1024}') MiB
+      (sed -i, same map, same files: elapsed $sed_e s, cpu $sed_c s; ratio $(ratio "$many_e" "$sed_e"))"
 echo "  goal: ratio at most 0.60, peak under 16 MiB"
