@@ -54,7 +54,9 @@ find_window() {
   timeout 8 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
 }
 
+# The pointer waits in a corner, so that no tooltip covers the picture.
 shoot() {  # window id, file name
+  xdotool mousemove 1023 767
   sleep 0.7
   import -window "$1" "$work/shot.png"
   convert "$work/shot.png" -strip "$OUT/$2"
@@ -63,6 +65,7 @@ shoot() {  # window id, file name
 
 # The whole screen cut down to what is on it (for open menus).
 shoot_screen() {  # file name
+  xdotool mousemove 1023 767
   sleep 0.7
   import -window root "$work/shot.png"
   convert "$work/shot.png" -trim +repage -strip "$OUT/$1"
