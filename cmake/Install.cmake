@@ -1,0 +1,91 @@
+# Installation: the editor behind a small launcher, the data folder, the
+# manual page, and the desktop entry, MIME types and icons that let a double
+# click on a template open it in the editor.
+#
+#   bin/orvik                        launcher (sets ORVIK_HOME, starts the binary)
+#   libexec/orvik/orvik              the editor binary (app/CMakeLists.txt)
+#   share/orvik/                     the editor's home: el/ and samples/
+#   share/applications/orvik.desktop
+#   share/mime/packages/orvik.xml
+#   share/icons/hicolor/*/apps/orvik.{png,svg}
+#   share/man/man1/orvik.1.gz
+
+set(ORVIK_INSTALL_EXECDIR "${CMAKE_INSTALL_LIBEXECDIR}/orvik")
+set(ORVIK_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/orvik")
+
+# The launcher finds the binary and the data relative to its own folder, so
+# any --prefix (and DESTDIR, and a moved tree) works. An absolute install
+# folder given at configure time is used as it is.
+function(orvik_path_from_bindir out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  elseif(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    set(${out} "${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH rel "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${dir}")
+    set(${out} "\$here/${rel}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(ORVIK_BUILD_GUI)
+  orvik_path_from_bindir(ORVIK_LAUNCHER_EXEC "${ORVIK_INSTALL_EXECDIR}/orvik")
+  orvik_path_from_bindir(ORVIK_LAUNCHER_DATA "${ORVIK_INSTALL_DATADIR}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/orvik-launcher.sh.in
+                 ${PROJECT_BINARY_DIR}/launcher/orvik @ONLY)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/launcher/orvik DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # The editor's home as the build assembles it under data/, without the
+  # build system's own files of that folder.
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/data/ DESTINATION ${ORVIK_INSTALL_DATADIR}
+          PATTERN CMakeFiles EXCLUDE
+          PATTERN Makefile EXCLUDE
+          PATTERN "*.cmake" EXCLUDE
+          PATTERN "*.ninja" EXCLUDE
+          PATTERN samples EXCLUDE)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/samples/ DESTINATION ${ORVIK_INSTALL_DATADIR}/samples)
+
+  # Debian wants manual pages compressed; -n keeps the archive free of the
+  # file's name and time, so the package is reproducible.
+  find_program(ORVIK_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/orvik.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${ORVIK_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/man/orvik.1 > ${PROJECT_BINARY_DIR}/man/orvik.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/orvik.1
+    VERBATIM)
+  add_custom_target(orvik_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/man/orvik.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/man/orvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  set(ORVIK_DESKTOP ${PROJECT_SOURCE_DIR}/data/desktop)
+  install(FILES ${ORVIK_DESKTOP}/orvik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${ORVIK_DESKTOP}/orvik.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+  install(DIRECTORY ${ORVIK_DESKTOP}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+  # A plain `cmake --install` also refreshes the MIME and desktop databases
+  # of the prefix, so the associations work at once. Packaging installs into
+  # a staging folder (DESTDIR set) and leaves that to the system's triggers.
+  install(CODE "set(_orvik_datadir \"${CMAKE_INSTALL_DATADIR}\")")
+  install(CODE [[
+    if(NOT IS_ABSOLUTE "${_orvik_datadir}")
+      set(_orvik_datadir "${CMAKE_INSTALL_PREFIX}/${_orvik_datadir}")
+    endif()
+    if("$ENV{DESTDIR}" STREQUAL "")
+      find_program(_orvik_update_mime update-mime-database)
+      find_program(_orvik_update_desktop update-desktop-database)
+      if(_orvik_update_mime)
+        execute_process(COMMAND ${_orvik_update_mime} "${_orvik_datadir}/mime")
+      endif()
+      if(_orvik_update_desktop)
+        execute_process(COMMAND ${_orvik_update_desktop} "${_orvik_datadir}/applications")
+      endif()
+    endif()
+  ]])
+endif()
+
+# End-to-end tests of the installed tree and of the package (shell scripts:
+# they drive cmake --install, cpack, xdotool and the desktop tools).
+if(ORVIK_BUILD_TESTS AND ORVIK_BUILD_GUI)
+  add_test(NAME e2e.install COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/install_test.sh ${PROJECT_BINARY_DIR})
+  add_test(NAME e2e.package COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/package_test.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(e2e.install PROPERTIES TIMEOUT 300)
+  set_tests_properties(e2e.package PROPERTIES TIMEOUT 600)
+endif()
