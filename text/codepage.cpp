@@ -25,32 +25,56 @@ const std::array<std::uint16_t, 128> kWindowsToDosTable = {
 
 namespace {
 
-inline unsigned char ToWindows(unsigned char c) {
-    return c < 0x80 ? c : static_cast<unsigned char>(kDosToWindowsTable[c - 0x80]);
+// Both directions as full 256-entry byte maps, so that a conversion is one
+// lookup per byte with no branch: bytes below 0x80 map to themselves, except
+// that "~" travels through DOS Greek as 0xF7 (the tilde rule).
+struct ByteMap {
+    unsigned char to[256];
+};
+
+ByteMap MakeMap(const std::array<std::uint16_t, 128>& high, bool tildeToF7) {
+    ByteMap m{};
+    for (int b = 0; b < 0x80; ++b) m.to[b] = static_cast<unsigned char>(b);
+    for (int b = 0x80; b < 0x100; ++b) m.to[b] = static_cast<unsigned char>(high[b - 0x80]);
+    if (tildeToF7) m.to[0x7E] = 0xF7;
+    return m;
 }
 
-// The tilde rule: "~" travels through DOS Greek as 0xF7.
-inline unsigned char ToDos(unsigned char c) {
-    if (c == 0x7E) return 0xF7;
-    return c < 0x80 ? c : static_cast<unsigned char>(kWindowsToDosTable[c - 0x80]);
+// Built on first use, so that a conversion run from another file's static
+// initialiser still finds them ready.
+const ByteMap& ToWindowsMap() {
+    static const ByteMap m = MakeMap(kDosToWindowsTable, false);
+    return m;
+}
+
+const ByteMap& ToDosMap() {
+    static const ByteMap m = MakeMap(kWindowsToDosTable, true);
+    return m;
+}
+
+void MapText(const ByteMap& m, char* text) {
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) *p = m.to[*p];
+}
+
+void MapRange(const ByteMap& m, char* data, std::size_t size) {
+    unsigned char* p = reinterpret_cast<unsigned char*>(data);
+    unsigned char* const end = p + size;
+    // Eight independent lookups per round keep the loads in flight.
+    for (; end - p >= 8; p += 8) {
+        const unsigned char a = m.to[p[0]], b = m.to[p[1]], c = m.to[p[2]], d = m.to[p[3]];
+        const unsigned char e = m.to[p[4]], f = m.to[p[5]], g = m.to[p[6]], h = m.to[p[7]];
+        p[0] = a; p[1] = b; p[2] = c; p[3] = d;
+        p[4] = e; p[5] = f; p[6] = g; p[7] = h;
+    }
+    for (; p < end; ++p) *p = m.to[*p];
 }
 
 }  // namespace
 
-void ConvertToWindowsGreek(char* text) {
-    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) *p = ToWindows(*p);
-}
+void ConvertToWindowsGreek(char* text) { MapText(ToWindowsMap(), text); }
 
-void ConvertToDosGreek(char* text) {
-    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) *p = ToDos(*p);
-}
+void ConvertToDosGreek(char* text) { MapText(ToDosMap(), text); }
 
-void ConvertToWindowsGreek(char* data, std::size_t size) {
-    unsigned char* p = reinterpret_cast<unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) p[i] = ToWindows(p[i]);
-}
+void ConvertToWindowsGreek(char* data, std::size_t size) { MapRange(ToWindowsMap(), data, size); }
 
-void ConvertToDosGreek(char* data, std::size_t size) {
-    unsigned char* p = reinterpret_cast<unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) p[i] = ToDos(p[i]);
-}
+void ConvertToDosGreek(char* data, std::size_t size) { MapRange(ToDosMap(), data, size); }

@@ -52,18 +52,35 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
       m_fileType(FILETYPE_UNDETERMINED),
       m_saved(true) {}
 
+namespace {
+
+// The text as the control's characters, mapped straight into the string's
+// own storage (a large document is not copied a second time).
+wxString ToControlText(const std::string& text) {
+    wxString value;
+    value.resize(text.size());
+    Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
+    return value;
+}
+
+}  // namespace
+
 std::string FileTextCtrl::GetCp1253Value() const {
     const wxString value = GetValue();
-    return WideToCp1253(value.ToStdWstring());
+    std::string text(value.length(), '\0');
+    WideToCp1253(value.wx_str(), value.length(), text.data());
+    return text;
 }
 
-void FileTextCtrl::SetCp1253Value(const std::string& text) {
-    SetValue(wxString(Cp1253ToWide(text)));
+void FileTextCtrl::SetCp1253Value(const std::string& text) { SetValue(ToControlText(text)); }
+
+void FileTextCtrl::SetCp1253Value(std::string&& text) {
+    const wxString value = ToControlText(text);
+    std::string().swap(text);  // the bytes are no longer needed while the control takes the text
+    SetValue(value);
 }
 
-void FileTextCtrl::WriteCp1253Text(const std::string& text) {
-    WriteText(wxString(Cp1253ToWide(text)));
-}
+void FileTextCtrl::WriteCp1253Text(const std::string& text) { WriteText(ToControlText(text)); }
 
 std::string FileTextCtrl::GetDocumentText(int* status) {
     if (!EnterGreekLayout()) {

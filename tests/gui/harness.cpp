@@ -1,12 +1,15 @@
 #include "tests/gui/harness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
+#include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -31,9 +34,10 @@ namespace {
 class CatchAllHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        wxString text = dialog->GetTitle();
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) text = box->GetMessage();
-        ADD_FAILURE() << "unexpected dialog: " << text.utf8_string();
+        wxString text = "\"" + dialog->GetTitle() + "\"";
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            text = "message box \"" + box->GetMessage() + "\" (" + box->GetTitle() + ")";
+        ADD_FAILURE() << "unexpected dialog outside wxTEST_DIALOG: " << text.utf8_string();
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
@@ -54,6 +58,7 @@ void InstallTestHooks() {
     catchAll.Register();
     wxSetAssertHandler(AssertToFailure);
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Info);  // no debug chatter (a second start-up re-adds image handlers)
 }
 
 std::string Cp1253(const char* utf8) { return WideToCp1253(wxString::FromUTF8(utf8).ToStdWstring()); }
@@ -81,13 +86,18 @@ void EditorTest::SetUp() {
 
 void EditorTest::TearDown() {
     InstallKeyboardLayout(nullptr);
-    if (m_frame) {
+    if (m_frame && !wxTheApp->IsScheduledForDestruction(m_frame)) {
         Text()->m_saved = true;  // no question on the way out
         m_frame->Destroy();
-        Yield();
-        m_frame = nullptr;
-        g_mainFrame = nullptr;
     }
+    if (m_frame) {
+        WaitFor([this] { return !wxTheApp->IsScheduledForDestruction(m_frame); });
+        m_frame = nullptr;
+    }
+    g_mainFrame = nullptr;
+    // The help controller wrote its settings on the way out: flush them now,
+    // while their folder still exists.
+    delete wxConfigBase::Set(nullptr);
     if (!m_tempDir.empty()) wxFileName::Rmdir(m_tempDir, wxPATH_RMDIR_RECURSIVE);
 }
 
@@ -103,11 +113,41 @@ EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
     wxGetApp().argv.Init(static_cast<int>(storage.size()), argv.data());
     EXPECT_TRUE(wxGetApp().OnInit());
     m_frame = g_mainFrame;
+    if (!m_frame) return nullptr;
+    // What reaches the control, so that the real-input helpers can wait for it.
+    Text()->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+        switch (event.GetKeyCode()) {
+            case WXK_SHIFT: case WXK_CONTROL: case WXK_ALT: case WXK_WINDOWS_LEFT: case WXK_WINDOWS_RIGHT:
+                break;
+            default:
+                ++m_keyReleases;
+        }
+        event.Skip();
+    });
+    auto mouseUp = [this](wxMouseEvent& event) {
+        ++m_mouseReleases;
+        event.Skip();
+    };
+    Text()->Bind(wxEVT_LEFT_UP, mouseUp);
+    Text()->Bind(wxEVT_RIGHT_UP, mouseUp);
+    Text()->Bind(wxEVT_MIDDLE_UP, mouseUp);
+    WaitFor([this] { return m_frame->IsShownOnScreen(); });
     Yield();
     return m_frame;
 }
 
 void EditorTest::Command(int id) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = m_frame->GetMenuBar() ? m_frame->GetMenuBar()->FindItem(id, &menu) : nullptr;
+    if (item && menu) {
+        int checked = -1;
+        if (item->IsCheckable()) {
+            item->Check(!item->IsChecked());
+            checked = item->IsChecked() ? 1 : 0;
+        }
+        menu->SendEvent(id, checked);
+        return;
+    }
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(m_frame);
     m_frame->ProcessWindowEvent(event);
@@ -120,21 +160,76 @@ void EditorTest::Yield() {
     }
 }
 
-void EditorTest::PressKey(int keycode, int modifiers) {
+bool EditorTest::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        usleep(1000);
+    }
+}
+
+void EditorTest::FocusEditor() {
+    if (wxWindow::FindFocus() == Text()) return;
+    // Without a window manager nobody gives the frame the X focus: ask for it.
+    m_frame->Raise();
     Text()->SetFocus();
+    if (!WaitFor([this] { return wxWindow::FindFocus() == Text(); }))
+        ADD_FAILURE() << "the editor control never got the keyboard focus";
+}
+
+bool EditorTest::WaitForKeyReleases(int count) {
+    const bool arrived = WaitFor([&] { return m_keyReleases >= count; });
+    if (!arrived && m_frame && m_frame->IsShown() && !wxTheApp->IsScheduledForDestruction(m_frame))
+        ADD_FAILURE() << "a key release never reached the editor control";
     Yield();
+    return arrived;
+}
+
+void EditorTest::PressKey(int keycode, int modifiers) {
+    FocusEditor();
+    const int expected = m_keyReleases + 1;
     wxUIActionSimulator sim;
     sim.Char(keycode, modifiers);
-    Yield();
+    WaitForKeyReleases(expected);
 }
 
 void EditorTest::TypeText(const char* asciiText) {
-    Text()->SetFocus();
-    Yield();
+    FocusEditor();
+    int expected = m_keyReleases;
+    for (const char* c = asciiText; *c; ++c) ++expected;
     wxUIActionSimulator sim;
     sim.Text(asciiText);
+    WaitForKeyReleases(expected);
+}
+
+void EditorTest::ClickAt(long position, int button) {
+    FocusEditor();
+    const wxPoint corner = Text()->PositionToCoords(position);
+    const int half = Text()->GetCharHeight() / 2;
+    const wxPoint screen = Text()->ClientToScreen(corner + wxPoint(1, half));
+    const int expected = m_mouseReleases + 1;
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    WaitFor([] { return false; }, 20);
+    sim.MouseClick(button);
+    if (!WaitFor([&] { return m_mouseReleases >= expected; }))
+        ADD_FAILURE() << "the mouse release never reached the editor control";
     Yield();
 }
+
+CommandRecorder::CommandRecorder(wxWindow* frame, int firstId, int lastId)
+    : m_frame(frame), m_first(firstId), m_last(lastId) {
+    m_frame->Bind(wxEVT_MENU, &CommandRecorder::OnCommand, this, m_first, m_last);
+}
+
+CommandRecorder::~CommandRecorder() {
+    m_frame->Unbind(wxEVT_MENU, &CommandRecorder::OnCommand, this, m_first, m_last);
+}
+
+void CommandRecorder::OnCommand(wxCommandEvent& event) { ids.push_back(event.GetId()); }
 
 std::string EditorTest::TempPath(const std::string& name) const { return m_tempDir + "/" + name; }
 
@@ -204,6 +299,7 @@ int ExpectFontDialog::OnInvoked(wxFontDialog* dialog) const {
 }
 
 int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const {
+    if (m_check) m_check(dialog);
     if (!m_text.empty()) {
         EXPECT_EQ(dialog->GetMessage().utf8_string(), m_text);
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/mousestate.h>
 #include <wx/fontdlg.h>
 #include <wx/numdlg.h>
 #include <wx/textdlg.h>
@@ -45,13 +47,24 @@ protected:
     // program name). Environment changes go before this call.
     EditorFrame* StartEditor(const std::vector<std::string>& args = {});
 
-    // Sends a menu command as the menu would.
+    // Sends a menu command as choosing the menu item would: a check item
+    // flips its mark first, and the event carries the new state.
     void Command(int id);
     // Lets pending events and idle handlers run.
     static void Yield();
+    // Yields until done() holds or the time is up; returns done().
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
     // Real key presses through wxUIActionSimulator, with the control focused.
+    // Each returns once the key releases have reached the control (a
+    // failure is reported when they never do while the window is open).
+    // Letters are given as 'A'..'Z' with the modifiers they need.
     void PressKey(int keycode, int modifiers = 0);
     void TypeText(const char* asciiText);
+    // Gives the editor control the keyboard focus, X focus included.
+    void FocusEditor();
+    // A real mouse click (press and release) on the character at this
+    // position of the control; waits until the release has reached it.
+    void ClickAt(long position, int button = wxMOUSE_BTN_LEFT);
 
     // A file in the test's temporary folder.
     std::string TempPath(const std::string& name) const;
@@ -63,6 +76,29 @@ protected:
 
     std::string m_tempDir;
     EditorFrame* m_frame = nullptr;
+
+private:
+    bool WaitForKeyReleases(int count);
+    int m_keyReleases = 0;    // non-modifier key releases seen by the control
+    int m_mouseReleases = 0;  // mouse button releases seen by the control
+};
+
+// Records the menu commands that reach the frame instead of running their
+// handlers (it is bound before the command table). Useful to check that a
+// key reaches a command without depending on what the command does.
+class CommandRecorder {
+public:
+    CommandRecorder(wxWindow* frame, int firstId, int lastId);
+    ~CommandRecorder();
+    CommandRecorder(const CommandRecorder&) = delete;
+    CommandRecorder& operator=(const CommandRecorder&) = delete;
+
+    std::vector<int> ids;  // in the order they arrived
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    wxWindow* m_frame;
+    int m_first, m_last;
 };
 
 // Converts a UTF-8 literal of the tests to Windows Greek bytes.
@@ -138,11 +174,13 @@ private:
 };
 
 // A message box: checks its text and caption (UTF-8; empty: not checked)
-// and answers with wxID_YES, wxID_NO, wxID_CANCEL or wxID_OK.
+// and answers with wxID_YES, wxID_NO, wxID_CANCEL or wxID_OK. The check, if
+// any, sees the box first (its style, parent, button labels).
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 public:
-    ExpectMessage(int answerId, const std::string& text = {}, const std::string& caption = {})
-        : m_id(answerId), m_text(text), m_caption(caption) {}
+    ExpectMessage(int answerId, const std::string& text = {}, const std::string& caption = {},
+                  std::function<void(wxMessageDialog*)> check = {})
+        : m_id(answerId), m_text(text), m_caption(caption), m_check(std::move(check)) {}
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override;
@@ -152,6 +190,7 @@ private:
     int m_id;
     std::string m_text;
     std::string m_caption;
+    std::function<void(wxMessageDialog*)> m_check;
 };
 
 // One of our own dialogs: the check may find controls by id, set them and

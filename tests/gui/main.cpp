@@ -1,43 +1,38 @@
-// The GUI test binary: re-runs itself under xvfb-run (unless only listing
-// tests), starts wxWidgets without a main loop and runs GoogleTest.
+// The GUI test binary: starts a private virtual X display for itself
+// (unless only listing tests, which needs none), starts wxWidgets without a
+// main loop and runs GoogleTest.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include "app/editor_app.h"
 #include "tests/gui/harness.h"
+#include "tests/xvfb_server.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
-namespace {
-
-// Never on the user's own display: a private Xvfb for every run.
-void ReexecUnderXvfb(int argc, char** argv) {
-    if (std::getenv("ORVIK_UNDER_XVFB")) return;
-    setenv("ORVIK_UNDER_XVFB", "1", 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                               const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x1024x24")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    perror("xvfb-run");
-    std::exit(2);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // needs no display
-    ReexecUnderXvfb(argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    // Never on the user's own display. ORVIK_TEST_DISPLAY=1 keeps the
+    // current DISPLAY instead (to watch a test run).
+    XvfbServer xvfb;
+    if (!std::getenv("ORVIK_TEST_DISPLAY")) {
+        std::string error;
+        if (!xvfb.Start(&error)) {
+            std::fprintf(stderr, "cannot start a virtual X display: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
