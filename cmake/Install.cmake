@@ -35,12 +35,14 @@ if(ORVIK_BUILD_GUI)
   install(PROGRAMS ${PROJECT_BINARY_DIR}/launcher/orvik DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # The editor's home as the build assembles it under data/, without the
-  # build system's own files of that folder.
+  # build system's own files of that folder and without the help viewer's
+  # cache, which a run from the build tree leaves there.
   install(DIRECTORY ${PROJECT_BINARY_DIR}/data/ DESTINATION ${ORVIK_INSTALL_DATADIR}
           PATTERN CMakeFiles EXCLUDE
           PATTERN Makefile EXCLUDE
           PATTERN "*.cmake" EXCLUDE
           PATTERN "*.ninja" EXCLUDE
+          PATTERN "*.cached" EXCLUDE
           PATTERN samples EXCLUDE)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/samples/ DESTINATION ${ORVIK_INSTALL_DATADIR}/samples)
 
