@@ -178,11 +178,14 @@ check "desktop-file-validate accepts the desktop entry" \
 desktop_env=(env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$tmp/home/.local/share"
              XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_CONFIG_HOME="$tmp/home/.config"
              XDG_CONFIG_DIRS="$tmp/home/.config")
+declare -A seen
 while read -r name type; do
   printf '%s' "$dos" >"$tmp/my docs/$name"
   got=$("${desktop_env[@]}" gio info -a standard::content-type "$tmp/my docs/$name" |
         sed -n 's/^ *standard::content-type: //p')
   check "$name is $type" test "$got" = "$type"
+  [ -n "${seen[$type]:-}" ] && continue
+  seen[$type]=1
   check "$type opens in orvik.desktop" \
     bash -c '"${@:2}" gio mime "$1" | head -1 | grep -q ": orvik.desktop$"' _ "$type" "${desktop_env[@]}"
 done <<'EOF'
