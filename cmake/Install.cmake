@@ -8,7 +8,7 @@
 #   share/applications/orvik.desktop
 #   share/mime/packages/orvik.xml
 #   share/icons/hicolor/*/apps/orvik.{png,svg}
-#   share/man/man1/orvik.1.gz
+#   share/man/man1/orvik.1.gz, cpshift.1.gz
 
 set(ORVIK_INSTALL_EXECDIR "${CMAKE_INSTALL_LIBEXECDIR}/orvik")
 set(ORVIK_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/orvik")
@@ -27,7 +27,26 @@ function(orvik_path_from_bindir out dir)
   endif()
 endfunction()
 
+# Manual pages, compressed as Debian wants them; -n keeps the file's name and
+# time out of the archive, so the package is reproducible.
+find_program(ORVIK_GZIP gzip REQUIRED)
+function(orvik_install_manpage source)
+  get_filename_component(name "${source}" NAME)
+  set(out ${PROJECT_BINARY_DIR}/man/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${ORVIK_GZIP} -9nc ${source} > ${out}
+    DEPENDS ${source}
+    VERBATIM)
+  string(REPLACE "." "_" target "manpage_${name}")
+  add_custom_target(${target} ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+orvik_install_manpage(${PROJECT_SOURCE_DIR}/cpshift/cpshift.1)
+
 if(ORVIK_BUILD_GUI)
+  orvik_install_manpage(${PROJECT_SOURCE_DIR}/data/man/orvik.1)
+
   orvik_path_from_bindir(ORVIK_LAUNCHER_EXEC "${ORVIK_INSTALL_EXECDIR}/orvik")
   orvik_path_from_bindir(ORVIK_LAUNCHER_DATA "${ORVIK_INSTALL_DATADIR}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/orvik-launcher.sh.in
@@ -45,17 +64,6 @@ if(ORVIK_BUILD_GUI)
           PATTERN "*.cached" EXCLUDE
           PATTERN samples EXCLUDE)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/samples/ DESTINATION ${ORVIK_INSTALL_DATADIR}/samples)
-
-  # Debian wants manual pages compressed; -n keeps the archive free of the
-  # file's name and time, so the package is reproducible.
-  find_program(ORVIK_GZIP gzip REQUIRED)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/orvik.1.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${ORVIK_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/man/orvik.1 > ${PROJECT_BINARY_DIR}/man/orvik.1.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/orvik.1
-    VERBATIM)
-  add_custom_target(orvik_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/man/orvik.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/man/orvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   set(ORVIK_DESKTOP ${PROJECT_SOURCE_DIR}/data/desktop)
   install(FILES ${ORVIK_DESKTOP}/orvik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -52,11 +52,9 @@ for f in share/orvik/el/orvik.hhp share/orvik/el/about.htm share/orvik/el/LC_MES
   check "$f installed" test -s "$prefix/$f"
 done
 for page in orvik cpshift; do
-  check "manual page $page.1 installed" \
-    bash -c 'ls "$1"/share/man/man1/"$2".1* >/dev/null 2>&1' _ "$prefix" "$page"
+  check "manual page $page.1.gz installed" \
+    bash -c 'gzip -dc "$1/share/man/man1/$2.1.gz" | grep -qi "^\.TH $2 1"' _ "$prefix" "$page"
 done
-check "orvik.1.gz is a valid manual page" \
-  bash -c 'gzip -dc "$1/share/man/man1/orvik.1.gz" | grep -q "^\.TH ORVIK 1"' _ "$prefix"
 for size in 16 22 24 32 48 64 128 256; do
   check "icon ${size}x${size} is a PNG of that size" \
     bash -c 'file -b "$1" | grep -q "^PNG image data, $2 x $2,"' _ \
