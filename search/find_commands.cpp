@@ -41,30 +41,12 @@ std::string AskText(const wxString& prompt, const char* caption, const std::stri
     return WideToCp1253(answer.ToStdWstring());
 }
 
-// GTK places a line far down from estimated line heights while it is still
-// laying the text out, and the view can end a few lines short of it; the
-// same request made once the layout is done (the first idle time after it)
-// lands exactly. The position waiting for that.
-long g_settledShowPosition = 0;
-
-void ShowWhenSettled(wxIdleEvent& event) {
-    event.Skip();
-    auto* ctrl = wxDynamicCast(event.GetEventObject(), FileTextCtrl);
-    if (!ctrl) return;
-    ctrl->Unbind(wxEVT_IDLE, &ShowWhenSettled);
-    if (g_settledShowPosition <= ctrl->GetLastPosition()) ctrl->ShowPosition(g_settledShowPosition);
-}
-
-// Selects the hit at `offset`, the caret first, and brings it into view.
+// Selects the hit at `offset`, the caret first; the control brings the
+// caret, and with it the hit, into view.
 void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
     const long from = offset;
-    const long to = from + static_cast<long>(g_searchText.size());
     ctrl->SetInsertionPoint(from);
-    ctrl->SetSelection(from, to);
-    ctrl->ShowPosition(from);
-    g_settledShowPosition = from;
-    ctrl->Unbind(wxEVT_IDLE, &ShowWhenSettled);  // one request at a time
-    ctrl->Bind(wxEVT_IDLE, &ShowWhenSettled);
+    ctrl->SetSelection(from, from + static_cast<long>(g_searchText.size()));
 }
 
 // Replaces the first or every occurrence and puts the whole text back,

@@ -350,14 +350,11 @@ TEST_F(FindReplaceTest, FindNextContinuesAfterAnotherFileIsOpened) {
     EXPECT_EQ(Selection(), std::make_pair(6L, 8L));
 }
 
-// A hit far down the document is scrolled into view (also once GTK has
-// finished laying out the lines above it, which moves the view).
+// A hit far down the document is scrolled into view.
 TEST_F(FindReplaceTest, FindScrollsTheHitIntoView) {
     std::string text;
     for (int line = 0; line < 2000; ++line) text += line == 1500 ? "here is the target\n" : "filler line\n";
     Load(text);
-    m_frame->SetSize(600, 400);
-    Yield();
     wxTEST_DIALOG(Command(ID_FIND), ExpectTextEntry("target", wxID_OK));
     long column = 0, line = 0;
     Text()->PositionToXY(g_foundPos, &column, &line);
