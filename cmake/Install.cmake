@@ -91,7 +91,6 @@ if(ORVIK_BUILD_GUI)
   ]])
 endif()
 
-
 # End-to-end tests of the installed tree and of the package (shell scripts:
 # they drive cmake --install, cpack, xdotool and the desktop tools).
 if(ORVIK_BUILD_TESTS AND ORVIK_BUILD_GUI)
