@@ -1,17 +1,159 @@
 // The document commands of the File menu and the close request.
 #include <wx/event.h>
+#include <wx/filedlg.h>
 
 #include "app/editor_frame.h"
+#include "app/messages.h"
+#include "platform/message_box.h"
+#include "text/file_text_ctrl.h"
 
-// Placeholders until the document commands land.
-void EditorFrame::OnNew(wxCommandEvent&) {}
-void EditorFrame::OnOpen(wxCommandEvent&) {}
-void EditorFrame::OnInsertFile(wxCommandEvent&) {}
-void EditorFrame::OnOpenIso(wxCommandEvent&) {}
-void EditorFrame::OnSaveIso(wxCommandEvent&) {}
-void EditorFrame::OnSave(wxCommandEvent&) {}
-void EditorFrame::OnSaveAs(wxCommandEvent&) {}
-void EditorFrame::OnSaveIsoAs(wxCommandEvent&) {}
-void EditorFrame::OnQuit(wxCommandEvent&) { Close(true); }
-void EditorFrame::OnCloseWindow(wxCloseEvent& event) { event.Skip(); }
-bool EditorFrame::SaveWithDialog(const wxString&, bool) { return true; }
+namespace {
+
+constexpr const char* kFileFilter =
+    "Ολα τα αρχεία (*.*)|*.*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
+    "Οδηγοί ετικετών (*.lab)|*.lab|Ειδικοί οδηγοί (*.rdr)|*.rdr|"
+    "Προσωρινά αρχεία Veltrona (*.@@@)|*.@@@|Αρχεία κειμένου (*.txt)|*.txt";
+
+constexpr const char* kAskBeforeNew =
+    "Το τρέχον αρχείο δεν έχει σωθεί.\nΝα προχωρήσω στη δημιουργία άλλου αρχείου\n"
+    "αδιαφορώντας που δεν έχει σωθεί το τρέχον ;";
+constexpr const char* kAskBeforeOpen =
+    "Το τρέχον αρχείο δεν έχει σωθεί.\nΝα προχωρήσω στο άνοιγμα του άλλου αρχείου\n"
+    "αδιαφορώντας που δεν έχει σωθεί το τρέχον ;";
+constexpr const char* kAskBeforeEnd =
+    "Ενδεχόμενες μεταβολές στο αρχείο δε σώθηκαν.\nΘέλετε να σωθεί το αρχείο πριν κλείσετε το πρόγραμμα;";
+constexpr const char* kReadFailed = "Πρόβλημα στο διάβασμα του αρχείου";
+constexpr const char* kSaveFailed = "Πρόβλημα στο σώσιμο του αρχείου";
+
+constexpr const char* kTitleOpen = "Διάβασμα αρχείου";
+constexpr const char* kTitleInsert = "Διάβασμα (προσθήκη) αρχείου";
+constexpr const char* kTitleOpenIso = "Διάβασμα αρχείου CP 928";
+constexpr const char* kTitleSave = "Σώσιμο αρχείου";
+constexpr const char* kTitleSaveIso = "Σώσιμο αρχείου cp 928";
+constexpr const char* kTitleSaveAs = "Σώσιμο αρχείου σαν";
+constexpr const char* kTitleSaveIsoAs = "Σώσιμο αρχείου (8859-7) με άλλο όνομα";
+
+// Yes, No or Cancel; closing the box counts as Cancel.
+int Ask(const char* question) {
+    return ShowMessage(Utf8(question), Utf8(kCaptionWarning), wxYES_NO | wxCANCEL | wxICON_HAND);
+}
+
+void Warn(const char* text) { ShowMessage(Utf8(text), Utf8(kCaptionWarning), wxOK | wxCENTRE); }
+
+// The chosen path of an open dialog, or empty when it was cancelled.
+wxString ChooseFileToRead(wxWindow* parent, const char* title) {
+    wxFileDialog dialog(parent, Utf8(title), wxString(), wxString(), Utf8(kFileFilter));
+    if (dialog.ShowModal() != wxID_OK) return wxString();
+    return dialog.GetPath();
+}
+
+}  // namespace
+
+void EditorFrame::OnNew(wxCommandEvent&) {
+    if (!m_textCtrl->m_saved && Ask(kAskBeforeNew) != wxYES) return;
+    m_textCtrl->m_fileName = wxString();
+    m_textCtrl->m_saved = true;
+    m_textCtrl->SetValue(wxString());
+    m_textCtrl->Refresh(true);
+    SetTitle("Orvik");
+}
+
+namespace {
+
+void OpenDocument(EditorFrame* frame, const char* title, bool toWindows) {
+    FileTextCtrl* text = frame->m_textCtrl;
+    if (!text->m_saved && Ask(kAskBeforeOpen) != wxYES) return;
+    const wxString path = ChooseFileToRead(frame, title);
+    if (path.empty()) return;
+    if (text->LoadFromFile(path, toWindows) <= 0) Warn(kReadFailed);
+}
+
+void SaveDocument(EditorFrame* frame, const char* title, bool toDos) {
+    FileTextCtrl* text = frame->m_textCtrl;
+    if (!text->m_fileName.empty()) {
+        if (text->SaveToFile(text->m_fileName, toDos) <= 0) Warn(kSaveFailed);
+    } else if (!frame->SaveWithDialog(Utf8(title), toDos)) {
+        Warn(kSaveFailed);
+    }
+}
+
+}  // namespace
+
+void EditorFrame::OnOpen(wxCommandEvent&) { OpenDocument(this, kTitleOpen, true); }
+
+void EditorFrame::OnOpenIso(wxCommandEvent&) { OpenDocument(this, kTitleOpenIso, false); }
+
+void EditorFrame::OnInsertFile(wxCommandEvent&) {
+    const wxString path = ChooseFileToRead(this, kTitleInsert);
+    if (path.empty()) return;
+    if (m_textCtrl->InsertFromFile(path, true) <= 0) Warn(kReadFailed);
+}
+
+void EditorFrame::OnSave(wxCommandEvent&) { SaveDocument(this, kTitleSave, true); }
+
+void EditorFrame::OnSaveIso(wxCommandEvent&) { SaveDocument(this, kTitleSaveIso, false); }
+
+void EditorFrame::OnSaveAs(wxCommandEvent&) {
+    if (!SaveWithDialog(Utf8(kTitleSaveAs), true)) Warn(kSaveFailed);
+}
+
+void EditorFrame::OnSaveIsoAs(wxCommandEvent&) {
+    if (!SaveWithDialog(Utf8(kTitleSaveIsoAs), false)) Warn(kSaveFailed);
+}
+
+bool EditorFrame::SaveWithDialog(const wxString& title, bool toDos) {
+    wxFileDialog dialog(this, title, wxString(), m_textCtrl->m_fileName, Utf8(kFileFilter),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return true;  // nothing saved, nothing to report
+    return m_textCtrl->SaveToFile(dialog.GetPath(), toDos) == 1;
+}
+
+namespace {
+
+// The question before the end and the save it offers. True when the window
+// may close: saved, or the user does not want the changes.
+enum class EndAnswer { Close, Stay };
+
+EndAnswer AskBeforeEnd(EditorFrame* frame, bool* discarded) {
+    FileTextCtrl* text = frame->m_textCtrl;
+    *discarded = false;
+    switch (Ask(kAskBeforeEnd)) {
+    case wxYES: {
+        const bool saved = text->m_fileName.empty()
+                               ? frame->SaveWithDialog(Utf8(kTitleSaveAs), true)
+                               : text->SaveToFile(text->m_fileName, true) == 1;
+        if (saved) return EndAnswer::Close;
+        Warn(kSaveFailed);
+        return EndAnswer::Stay;
+    }
+    case wxNO:
+        *discarded = true;
+        return EndAnswer::Close;
+    default:
+        return EndAnswer::Stay;
+    }
+}
+
+}  // namespace
+
+void EditorFrame::OnQuit(wxCommandEvent&) {
+    if (m_textCtrl->m_saved) {
+        Close(true);
+        return;
+    }
+    bool discarded = false;
+    if (AskBeforeEnd(this, &discarded) == EndAnswer::Stay) return;
+    // After No the close request must not ask again; after a save whose
+    // dialog was cancelled it does (the document is still unsaved).
+    if (discarded) m_textCtrl->m_saved = true;
+    Close(true);
+}
+
+void EditorFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (m_textCtrl->m_saved) {
+        event.Skip();
+        return;
+    }
+    bool discarded = false;
+    if (AskBeforeEnd(this, &discarded) == EndAnswer::Close) event.Skip();
+}

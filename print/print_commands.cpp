@@ -1,8 +1,33 @@
-// The print command and the print option commands.
-#include "app/editor_frame.h"
+// The print option commands of the options menu.
+#include <wx/numdlg.h>
+#include <wx/textdlg.h>
 
-// Placeholders until printing lands.
-void EditorFrame::OnPrint(wxCommandEvent&) {}
-void EditorFrame::OnPageLines(wxCommandEvent&) {}
-void EditorFrame::OnPrintCommand(wxCommandEvent&) {}
+#include "app/editor_frame.h"
+#include "platform/message_box.h"
+#include "text/file_text_ctrl.h"
+
+void EditorFrame::OnPageLines(wxCommandEvent&) {
+    // -1: cancelled, or not a number from 1 to 500.
+    const long lines = wxGetNumberFromUser(
+        Utf8("Δηλώστε τον αριθμό των γραμμών της\nσελίδας χαρτιού που έχετε στον εκτυπωτή"),
+        Utf8("Αριθμός γραμμών σελίδας εκτυπωτή"), Utf8("ΑΡΙΘΜΟΣ ΓΡΑΜΜΩΝ ΕΚΤΥΠΩΤΗ"), m_textCtrl->m_linesPerPage, 1,
+        500, nullptr, wxDefaultPosition);
+    if (lines >= 1 && lines <= 500) m_textCtrl->m_linesPerPage = static_cast<int>(lines);
+}
+
+void EditorFrame::OnPrintCommand(wxCommandEvent&) {
+    const wxString answer = wxGetTextFromUser(
+        Utf8("Δηλώστε την εντολή εκτύπωσης\n(πρέπει να περιέχει το %s που θα αντικατασταθεί με το\n"
+             " όνομα του προσωρινού αρχείου που φτιάχνει το πρόγραμμα)"),
+        Utf8("ΕΝΤΟΛΗ ΕΚΤΥΠΩΣΗΣ"), m_printCommand, nullptr, wxDefaultCoord, wxDefaultCoord, true);
+    if (!answer.empty()) {
+        m_printCommand = answer;
+        return;
+    }
+    // An empty answer, or Cancel, which gives the same.
+    if (ShowMessage(Utf8("Να διαγραφεί η εντολή εκτύπωσης"), Utf8("ΕΠΙΒΕΒΑΙΩΣΗ"), wxYES_NO) == wxYES)
+        m_printCommand.clear();
+}
+
+// The check mark of the menu item is the setting; the menu sets it.
 void EditorFrame::OnPrintOption(wxCommandEvent&) {}

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2
   clang
   desktop-file-utils shared-mime-info dpkg-dev file
+  time
 )
 
 missing=()

@@ -1,9 +1,138 @@
-// The find and replace commands.
-#include "app/editor_frame.h"
+// The find and replace commands: each asks for what it needs in a one-line
+// text-entry dialog, works on the whole document text as Windows Greek
+// bytes and shows a hit by selecting it. Offsets in that text are control
+// positions (one byte per character, one per line end).
+#include <algorithm>
 
-// Placeholders until find and replace land.
-void EditorFrame::OnFind(wxCommandEvent&) {}
-void EditorFrame::OnFindNext(wxCommandEvent&) {}
-void EditorFrame::OnReplace(wxCommandEvent&) {}
-void EditorFrame::OnReplaceNext(wxCommandEvent&) {}
-void EditorFrame::OnReplaceAll(wxCommandEvent&) {}
+#include <wx/textdlg.h>
+
+#include "app/editor_frame.h"
+#include "app/globals.h"
+#include "app/messages.h"
+#include "platform/message_box.h"
+#include "search/search.h"
+#include "text/cp1253_unicode.h"
+#include "text/file_text_ctrl.h"
+
+namespace {
+
+const char* const kFindPrompt =
+    "Δηλώστε τη σειρά των χαρακτήρων που θέλετε να\nεντοπίσει το πρόγραμμα.\n";
+const char* const kFindCaption = "ΕΥΡΕΣΗ";
+const char* const kReplaceCaption = "ΑΝΤΙΚΑΤΑΣΤΑΣΗ ΜΕ";
+// The replacement prompts: the search text goes between the two halves.
+const char* const kReplacePromptHead = "Δηλώστε τη σειρά χαρακτήρων που θα αντικαταστήσει τη σειρά:\n\"";
+const char* const kReplacePromptTail = "\"\nπου δηλώσατε προηγούμενα στην εργασία 'Εύρεση'.";
+const char* const kReplaceAllPromptTail = "\"\nπου δηλώσατε προηγούμενα στην εργασία 'Ευρεση'";
+
+const char* const kNoTargetForFind = "Πρέπει πρώτα να έχετε δηλώσει τη σειρά γραμμάτων που αποτελεί το στόχο";
+const char* const kNoTarget = "Πρέπει πρώτα να έχετε δηλώσει τη σειρά γραμμάτων -στόχος-";
+const char* const kNoReplacement = "Δεν έχετε δηλώσει την αντικαταστάτρια σειρά γραμμάτων.";
+
+void Warn(const char* text) { ShowMessage(Utf8(text), Utf8(kCaptionWarning), wxOK | wxICON_HAND); }
+
+wxString ToWx(const std::string& bytes) { return wxString(Cp1253ToWide(bytes)); }
+
+// Asks with the text-entry dialog (no parent, centred); the answer as
+// Windows Greek bytes, empty after Cancel.
+std::string AskText(const wxString& prompt, const char* caption, const std::string& proposed) {
+    const wxString answer =
+        wxGetTextFromUser(prompt, Utf8(caption), ToWx(proposed), nullptr, wxDefaultCoord, wxDefaultCoord, true);
+    return WideToCp1253(answer.ToStdWstring());
+}
+
+// GTK places a line far down from estimated line heights while it is still
+// laying the text out, and the view can end a few lines short of it; the
+// same request made once the layout is done (the first idle time after it)
+// lands exactly. The position waiting for that.
+long g_settledShowPosition = 0;
+
+void ShowWhenSettled(wxIdleEvent& event) {
+    event.Skip();
+    auto* ctrl = wxDynamicCast(event.GetEventObject(), FileTextCtrl);
+    if (!ctrl) return;
+    ctrl->Unbind(wxEVT_IDLE, &ShowWhenSettled);
+    if (g_settledShowPosition <= ctrl->GetLastPosition()) ctrl->ShowPosition(g_settledShowPosition);
+}
+
+// Selects the hit at `offset`, the caret first, and brings it into view.
+void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
+    const long from = offset;
+    const long to = from + static_cast<long>(g_searchText.size());
+    ctrl->SetInsertionPoint(from);
+    ctrl->SetSelection(from, to);
+    ctrl->ShowPosition(from);
+    g_settledShowPosition = from;
+    ctrl->Unbind(wxEVT_IDLE, &ShowWhenSettled);  // one request at a time
+    ctrl->Bind(wxEVT_IDLE, &ShowWhenSettled);
+}
+
+// Replaces the first or every occurrence and puts the whole text back,
+// also when nothing was found; stops when the text cannot be fetched.
+void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
+    int status = 0;
+    const std::string text = ctrl->GetDocumentText(&status);
+    if (status == -3) return;
+    const std::string result =
+        all ? ReplaceAll(text, g_searchText, g_replaceText) : ReplaceFirst(text, g_searchText, g_replaceText);
+    // Setting the value puts the caret at the top: the command leaves it
+    // where the user had it.
+    const long caret = ctrl->GetInsertionPoint();
+    if (ctrl->SetDocumentText(result) != 1) return;
+    ctrl->m_saved = false;
+    ctrl->SetInsertionPoint(std::min(caret, ctrl->GetLastPosition()));
+}
+
+wxString ReplacePrompt(const char* tail) { return Utf8(kReplacePromptHead) + ToWx(g_searchText) + Utf8(tail); }
+
+// Replace with and Replace all: ask for the replacement, then replace.
+void AskAndReplace(FileTextCtrl* ctrl, const char* promptTail, bool all) {
+    if (g_searchText.empty()) {
+        Warn(kNoTarget);
+        return;
+    }
+    const std::string answer = AskText(ReplacePrompt(promptTail), kReplaceCaption, g_replaceText);
+    if (answer.empty()) return;
+    g_replaceText = answer;
+    ReplaceInDocument(ctrl, all);
+}
+
+}  // namespace
+
+void EditorFrame::OnFind(wxCommandEvent&) {
+    const std::string answer = AskText(Utf8(kFindPrompt), kFindCaption, g_searchText);
+    if (answer.empty()) return;
+    g_searchText = answer;
+
+    int status = 0;
+    const std::string text = m_textCtrl->GetDocumentText(&status);
+    g_foundPos = FindOffset(text, g_searchText, 0);
+    if (g_foundPos >= 0) ShowHit(m_textCtrl, g_foundPos);
+}
+
+void EditorFrame::OnFindNext(wxCommandEvent&) {
+    if (g_searchText.empty()) {
+        Warn(kNoTargetForFind);
+        return;
+    }
+    int status = 0;
+    const std::string text = m_textCtrl->GetDocumentText(&status);
+    g_foundPos = FindNextOffset(text, g_searchText, g_foundPos);
+    if (g_foundPos >= 0) ShowHit(m_textCtrl, g_foundPos);
+}
+
+void EditorFrame::OnReplace(wxCommandEvent&) { AskAndReplace(m_textCtrl, kReplacePromptTail, false); }
+
+void EditorFrame::OnReplaceAll(wxCommandEvent&) { AskAndReplace(m_textCtrl, kReplaceAllPromptTail, true); }
+
+void EditorFrame::OnReplaceNext(wxCommandEvent&) {
+    if (g_searchText.empty()) {
+        Warn(kNoTarget);
+        return;
+    }
+    if (g_replaceText.empty()) {
+        Warn(kNoReplacement);
+        return;
+    }
+    ReplaceInDocument(m_textCtrl, false);
+}

@@ -88,6 +88,12 @@ std::string FileTextCtrl::GetCp1253Value() const {
 
 void FileTextCtrl::SetCp1253Value(const std::string& text) { SetValue(ToControlText(text)); }
 
+void FileTextCtrl::SetCp1253Value(std::string&& text) {
+    const wxString value = ToControlText(text);
+    std::string().swap(text);  // the bytes are no longer needed while the control takes the text
+    SetValue(value);
+}
+
 void FileTextCtrl::WriteCp1253Text(const std::string& text) { WriteText(ToControlText(text)); }
 
 std::string FileTextCtrl::GetDocumentText(int* status) {

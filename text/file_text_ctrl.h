@@ -36,6 +36,8 @@ public:
     // keyboard-layout exchange (the loader's SetValue and WriteText).
     std::string GetCp1253Value() const;
     void SetCp1253Value(const std::string& text);
+    // The same, releasing the bytes before the control copies the text.
+    void SetCp1253Value(std::string&& text);
     void WriteCp1253Text(const std::string& text);
 
     void UpdatePositionFields();

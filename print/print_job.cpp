@@ -1,0 +1,112 @@
+#include "print/print_job.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/editor_frame.h"
+#include "app/globals.h"
+#include "app/messages.h"
+#include "platform/message_box.h"
+#include "print/print_command_line.h"
+#include "print/print_stream.h"
+#include "text/file_text_ctrl.h"
+
+namespace {
+
+std::string g_deviceFolder = "/dev";
+
+constexpr const char* kCannotStart = "Δεν είναι δυνατό να ξεκινήσει η εκτύπωση";
+constexpr const char* kCannotSend = "Δεν είναι δυνατό να σταλούν δεδομένα στον εκτυπωτή";
+
+void ReportProblem(const char* text) { ShowMessage(Utf8(text), Utf8(kCaptionProblem), wxOK | wxCENTRE); }
+
+// A port device is opened for writing only when it exists: a missing port
+// must not turn into a new regular file (in /dev, for root).
+int OpenPort(int port) {
+    const std::string device = PortDevicePath(g_deviceFolder, port);
+    if (device.empty()) return -1;
+    return ::open(device.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+}
+
+// A new, empty "tmp..." file (mode 0600) in the system's temporary folder,
+// open for writing; the path is returned through *path.
+int CreatePrintFile(std::string* path) {
+    wxFile file;
+    const wxString name = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/tmp", &file);
+    if (name.empty() || !file.IsOpened()) return -1;
+    *path = name.utf8_string();
+    return file.Detach();
+}
+
+}  // namespace
+
+void SetPrintDeviceFolder(const std::string& folder) { g_deviceFolder = folder; }
+
+const std::string& PrintDeviceFolder() { return g_deviceFolder; }
+
+void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxString& target, int defaultPort) {
+    EditorFrame* frame = g_mainFrame;
+    if (!frame || !frame->m_textCtrl) return;
+    FileTextCtrl* control = frame->m_textCtrl;
+
+    // When the control cannot give its text it has said so already; printing
+    // the empty text instead would be a wrong page, so nothing is printed.
+    int status = 1;
+    const std::string whole = control->GetDocumentText(&status);
+    if (status != 1) return;
+    long from = 0, to = 0;
+    control->GetSelection(&from, &to);
+    const std::string stream = PrintStream(PrintedText(whole, from, to), toDosGreek, feedLastPage);
+
+    frame->SetStatusText(Utf8(kPleaseWait), 0);
+
+    const std::string targetText = target.utf8_string();
+    const PrintTarget resolved = ResolvePrintTarget(targetText, defaultPort);
+
+    // In command mode the command is checked before anything is written: a
+    // command that cannot be split or whose program does not exist is
+    // reported here, where the user sees that nothing was printed.
+    std::vector<std::string> arguments;
+    std::string printFile;
+    int fd = -1;
+    if (resolved.isCommand) {
+        const auto words = PrintCommandArguments(targetText, std::string());
+        const char* searchPath = std::getenv("PATH");
+        if (!words || FindProgram((*words)[0], searchPath ? searchPath : "/bin:/usr/bin").empty()) {
+            ReportProblem(kCannotStart);
+            return;
+        }
+        fd = CreatePrintFile(&printFile);
+        if (fd >= 0) arguments = *PrintCommandArguments(targetText, printFile);
+    } else {
+        fd = OpenPort(resolved.port);
+    }
+    if (fd < 0) {
+        ReportProblem(kCannotStart);
+        return;
+    }
+
+    // Every byte is checked, the form feed and the close included: a printer
+    // that took only part of the text is reported, never taken for done.
+    bool written = WriteAll(fd, stream.data(), stream.size());
+    if (::close(fd) != 0) written = false;
+    if (!written) {
+        ReportProblem(kCannotSend);
+        return;
+    }
+
+    if (resolved.isCommand) {
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        wxExecute(argv.data(), asynchronous ? wxEXEC_ASYNC : wxEXEC_SYNC);
+    }
+
+    frame->SetStatusText(wxString(), 0);
+}

@@ -1,0 +1,151 @@
+#include "text/text_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "text/codepage.h"
+
+std::size_t PieceLength(const char* data, std::size_t size) {
+    const std::size_t limit = size < kMaxPieceSize ? size : kMaxPieceSize;
+    const void* lf = std::memchr(data, '\n', limit);
+    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : limit;
+}
+
+int FileTypeOfPiece(const char* piece, std::size_t size) {
+    if (size >= 2 && piece[size - 2] == '\r' && piece[size - 1] == '\n') return 2;
+    if (size >= 1 && piece[size - 1] == '\r') return 3;
+    return 1;
+}
+
+TextDecoder::TextDecoder(int fileType, bool toWindows) : m_fileType(fileType), m_toWindows(toWindows) {}
+
+void TextDecoder::Feed(const char* data, std::size_t size, std::string* out) {
+    const std::size_t old = out->size();
+    out->resize(old + size);
+    out->resize(old + Decode(data, size, &(*out)[old]));
+}
+
+std::size_t TextDecoder::Decode(const char* data, std::size_t size, char* out) {
+    // The type comes from the end of the first piece, which may span chunks.
+    for (std::size_t i = 0; m_fileType == 0 && i < size; ++i) {
+        const char byte = data[i];
+        ++m_firstPieceSeen;
+        if (byte == '\n') {
+            m_fileType = m_firstPieceSeen >= 2 && m_lastByte == '\r' ? 2 : 1;
+        } else if (m_firstPieceSeen == kMaxPieceSize) {
+            m_fileType = byte == '\r' ? 3 : 1;
+        }
+        m_lastByte = byte;
+    }
+    const std::size_t written = Normalize(data, size, out);
+    if (m_toWindows) ConvertToWindowsGreek(out, written);
+    return written;
+}
+
+void TextDecoder::Finish() {
+    if (m_fileType == 0 && m_firstPieceSeen > 0) m_fileType = m_lastByte == '\r' ? 3 : 1;
+}
+
+// CR LF and lone CR become LF; a CR that ends one chunk pairs with an LF
+// that begins the next.
+std::size_t TextDecoder::Normalize(const char* in, std::size_t size, char* out) {
+    std::size_t i = 0, o = 0;
+    if (m_skipLineFeed && size > 0) {
+        if (in[0] == '\n') i = 1;
+        m_skipLineFeed = false;
+    }
+    while (i < size) {
+        const void* found = std::memchr(in + i, '\r', size - i);
+        const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - in) : size;
+        if (end > i) {
+            if (out + o != in + i) std::memmove(out + o, in + i, end - i);
+            o += end - i;
+        }
+        if (!found) break;
+        out[o++] = '\n';
+        i = end + 1;
+        if (i == size) {
+            m_skipLineFeed = true;
+        } else if (in[i] == '\n') {
+            ++i;
+        }
+    }
+    return o;
+}
+
+void DecodeFileText(std::string* bytes, int* fileType, bool toWindows) {
+    TextDecoder decoder(*fileType, toWindows);
+    const std::size_t written = decoder.Decode(bytes->data(), bytes->size(), bytes->data());
+    decoder.Finish();
+    bytes->resize(written);
+    *fileType = decoder.fileType();
+}
+
+int ReadTextFile(const std::string& path, bool toWindows, int* fileType, std::string* text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return -1;
+    // One read of the whole file (the size is only a hint: it may change
+    // while we read); the pieces are emulated by the decoder.
+    struct stat info;
+    std::size_t capacity = 64 * 1024;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    std::string bytes;
+    std::size_t length = 0;
+    bool failed = false;
+    for (;;) {
+        if (length == bytes.size()) bytes.resize(bytes.empty() ? capacity : bytes.size() * 2);
+        const std::size_t wanted = bytes.size() - length;
+        const std::size_t got = std::fread(&bytes[length], 1, wanted, file);
+        length += got;
+        if (got < wanted) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (failed) return -1;
+    bytes.resize(length);
+    int type = *fileType;
+    DecodeFileText(&bytes, &type, toWindows);
+    *fileType = type;
+    text->swap(bytes);
+    return 1;
+}
+
+std::string EncodeFileText(const std::string& text, int fileType, bool toDos) {
+    std::string out;
+    if (text.empty()) return out;
+    const bool endsWithLineFeed = text.back() == '\n';
+    if (fileType == 2) {
+        std::size_t lines = 0;
+        for (const char* p = text.data(); (p = static_cast<const char*>(
+                 std::memchr(p, '\n', text.data() + text.size() - p))) != nullptr;
+             ++p)
+            ++lines;
+        if (!endsWithLineFeed) ++lines;
+        out.reserve(text.size() + lines + 1);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t lf = text.find('\n', start);
+            const std::size_t end = lf == std::string::npos ? text.size() : lf;
+            out.append(text, start, end - start);
+            out.append("\r\n", 2);
+            start = end + 1;
+        }
+    } else {
+        out.reserve(text.size() + 1);
+        out = text;
+        if (!endsWithLineFeed) out.push_back('\n');
+        if (fileType == 3) {
+            for (char* p = out.data(); (p = static_cast<char*>(std::memchr(p, '\n', out.data() + out.size() - p))) !=
+                                       nullptr;
+                 ++p)
+                *p = '\r';
+        }
+    }
+    if (toDos) ConvertToDosGreek(out.data(), out.size());
+    return out;
+}
