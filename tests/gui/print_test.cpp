@@ -12,8 +12,10 @@
 #include <wx/textctrl.h>
 
 #include "app/editor_frame.h"
+#include "app/globals.h"
 #include "app/ids.h"
 #include "print/print_dialog.h"
+#include "platform/keyboard_layout.h"
 #include "print/print_job.h"
 #include "text/file_text_ctrl.h"
 
@@ -281,6 +283,25 @@ TEST_F(PrintTest, FailuresAreReportedAndLeaveTheWaitMessage) {
         EXPECT_EQ(StatusText(0).utf8_string(), kWait) << c.target;
     }
     EXPECT_TRUE(PrintFiles().empty()) << "no print file for a command that cannot run";
+}
+
+// When the control cannot give its text (language switch on, no Greek
+// layout) nothing is printed: not even the form feed of an empty page.
+TEST_F(PrintTest, UnavailableTextPrintsNothing) {
+    struct NoGreekLayout : KeyboardLayout {
+        Handle Active() override { return 1; }
+        bool LoadAndActivateGreek(Handle*) override { return false; }
+        void Activate(Handle) override {}
+    } layout;
+    ASSERT_EQ(Text()->SetDocumentText("text\n"), 1);
+    WriteBytes(Device(0), "old");
+    InstallKeyboardLayout(&layout);
+    g_languageSwitch = true;
+    m_frame->SetStatusText("x", 0);
+    wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_OK, PrintWith(kInitial)),
+                  ExpectMessage(wxID_OK, "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου", "ΠΡΟΒΛΗΜΑ"));
+    EXPECT_EQ(ReadBytes(Device(0)), "old");
+    EXPECT_EQ(StatusText(0), "x");
 }
 
 TEST_F(PrintTest, PageLengthAcceptsOneToFiveHundred) {
