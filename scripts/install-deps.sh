@@ -10,7 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool
   fonts-liberation2
   clang
-  desktop-file-utils shared-mime-info dpkg-dev file
+  desktop-file-utils shared-mime-info dpkg-dev file libglib2.0-bin
   time
 )
 
