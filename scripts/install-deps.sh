@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev wx3.2-i18n
-  libgtest-dev
+  libgtest-dev libbenchmark-dev
   xvfb xauth xdotool
   fonts-liberation2
   clang

@@ -1,5 +1,7 @@
 #include "text/file_text_ctrl.h"
 
+#include <algorithm>
+
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
@@ -14,6 +16,9 @@ wxBEGIN_EVENT_TABLE(FileTextCtrl, wxTextCtrl)
     EVT_LEFT_UP(FileTextCtrl::OnLeftUp)
     EVT_KEY_UP(FileTextCtrl::OnKeyUp)
     EVT_CHAR(FileTextCtrl::OnChar)
+    EVT_MIDDLE_UP(FileTextCtrl::OnMiddleUp)
+    EVT_TEXT_CUT(wxID_ANY, FileTextCtrl::OnClipboardChange)
+    EVT_TEXT_PASTE(wxID_ANY, FileTextCtrl::OnClipboardChange)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -54,22 +59,31 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
 
 namespace {
 
-// The text as the control's characters, mapped straight into the string's
-// own storage (a large document is not copied a second time).
-wxString ToControlText(const std::string& text) {
-    wxString value;
-    value.resize(text.size());
-    Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
-    return value;
+static_assert(wxUSE_UNICODE_WCHAR, "the control boundary reads wxString's wchar_t buffer");
+
+// The bytes as control text, converted piece by piece straight into the
+// string's own buffer (no second copy of the whole text on the way).
+wxString ToControlText(const std::string& bytes) {
+    wxString text;
+    text.reserve(bytes.size());
+    wchar_t piece[8192];
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t n = std::min(bytes.size() - done, sizeof piece / sizeof piece[0]);
+        Cp1253ToWide(bytes.data() + done, n, piece);
+        text.append(piece, n);
+        done += n;
+    }
+    return text;
 }
 
 }  // namespace
 
 std::string FileTextCtrl::GetCp1253Value() const {
     const wxString value = GetValue();
-    std::string text(value.length(), '\0');
-    WideToCp1253(value.wx_str(), value.length(), text.data());
-    return text;
+    const std::wstring& wide = value.ToStdWstring();  // the string's own buffer, not a copy
+    std::string bytes(wide.size(), '\0');
+    WideToCp1253(wide.data(), wide.size(), &bytes[0]);
+    return bytes;
 }
 
 void FileTextCtrl::SetCp1253Value(const std::string& text) { SetValue(ToControlText(text)); }
@@ -123,5 +137,24 @@ void FileTextCtrl::OnKeyUp(wxKeyEvent& event) {
 void FileTextCtrl::OnChar(wxKeyEvent& event) {
     m_saved = false;
     if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
+    event.Skip();
+}
+
+// Changes that arrive without a character event count as one all the same,
+// so that the document commands ask before discarding them: the middle
+// button pastes the primary selection, and a cut or paste through the menu,
+// its accelerator or the control's own context menu changes the text.
+void FileTextCtrl::MarkChanged() {
+    m_saved = false;
+    if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
+}
+
+void FileTextCtrl::OnMiddleUp(wxMouseEvent& event) {
+    MarkChanged();
+    event.Skip();
+}
+
+void FileTextCtrl::OnClipboardChange(wxClipboardTextEvent& event) {
+    MarkChanged();
     event.Skip();
 }
