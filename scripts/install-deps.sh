@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev wx3.2-i18n
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-xkb-utils libx11-dev
   fonts-liberation2
   clang
   desktop-file-utils shared-mime-info dpkg-dev file libglib2.0-bin

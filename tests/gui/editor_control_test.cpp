@@ -3,6 +3,8 @@
 // keyboard-layout exchange and the byte <-> character boundary.
 #include "tests/gui/harness.h"
 
+#include <cstdlib>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
@@ -310,4 +312,33 @@ TEST_F(EditorTest, CharactersOutsideWindowsGreekComeBackAsOneQuestionMark) {
     ASSERT_TRUE(Text()->PositionToXY(c, &x, &y));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 1);
+}
+
+// Greek typists keep the Greek keyboard group active: the accelerators are
+// the same physical keys there, and typing still counts as a change.
+TEST_F(EditorTest, AcceleratorsWorkWithTheGreekKeyboardGroupActive) {
+    if (std::system("command -v setxkbmap >/dev/null 2>&1") != 0) GTEST_SKIP() << "setxkbmap is not installed";
+    // Our own display: Latin first, Greek second, Caps Lock switches.
+    ASSERT_EQ(std::system("setxkbmap -layout us,gr -option grp:caps_toggle"), 0);
+    StartEditor();
+    PressKey(WXK_CAPITAL);  // to the Greek group
+    Text()->SetValue("");
+    Text()->m_saved = true;
+    TypeText("abc");
+    EXPECT_EQ(Text()->GetValue().utf8_string(), "αβψ");
+    EXPECT_FALSE(Text()->m_saved);
+
+    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_HELP_ABOUT);
+    const struct {
+        int key, id;
+    } cases[] = {{'S', ID_FILE_SAVE}, {'C', ID_EDIT_COPY}, {'V', ID_EDIT_PASTE}, {'Q', ID_FILE_EXIT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Text()->m_saved = true;
+        commands.ids.clear();
+        PressKey(c.key, wxMOD_CONTROL);
+        EXPECT_EQ(commands.ids, std::vector<int>{c.id});
+        EXPECT_TRUE(Text()->m_saved);
+        EXPECT_EQ(Text()->GetValue().utf8_string(), "αβψ");
+    }
 }
