@@ -8,7 +8,7 @@
 // building the result, turning it back) is timed piece by piece.
 //
 // Run under a virtual display:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/search_bench [runs]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/search_bench [runs [retain]]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <wx/app.h>
@@ -143,6 +144,16 @@ void Row(const char* name, double seconds, double megabytes) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // "retain": large blocks come from the heap and stay there when freed,
+    // so that after a first (discarded) run no step pays for touching fresh
+    // memory: the figures are then the work itself. Where first-touch page
+    // faults are costly (virtual machines) they otherwise depend on which
+    // step happens to allocate first.
+    const bool retain = argc > 2 && std::string(argv[2]) == "retain";
+    if (retain) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
 
     // A private home with the smallest help book, so that start-up asks nothing.
     char pattern[] = "/tmp/orvik-bench-XXXXXX";
@@ -185,7 +196,8 @@ int main(int argc, char** argv) {
     const double resultMb = expected.size() / 1e6;
     std::printf("document: %.1f MB (%zu bytes), %zu lines, %zu occurrences of a 7-byte text, replaced by 11 bytes\n",
                 mb, doc.size(), static_cast<std::size_t>(std::count(doc.begin(), doc.end(), '\n')), count);
-    std::printf("runs: %d; medians of this thread's CPU time; MB/s = 10^6 bytes of the document per second\n\n", runs);
+    std::printf("runs: %d%s; medians of this thread's CPU time; MB/s = 10^6 bytes of the document per second\n\n",
+                runs, retain ? " after a warm-up, heap retained" : "");
 
     const wxString docValue(Cp1253ToWide(doc));
     const wxString expectedValue(Cp1253ToWide(expected));
@@ -200,7 +212,7 @@ int main(int argc, char** argv) {
     std::vector<double> getValue, setValue, replaceAllCommand, getDocument, setDocument, toBytes, replaceCore,
         toChars, replaceWarm, freshMemory, findNextCommand, findNextMissCommand, findMiss;
     bool replacedRight = true, foundRight = true;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs + (retain ? 1 : 0); ++run) {
         // The reference: the control's own exchange of the same texts.
         load();
         wxString value;
@@ -255,6 +267,11 @@ int main(int argc, char** argv) {
         foundRight = foundRight && g_foundPos == -1;
         Settle();
     }
+    if (retain) {
+        for (auto* v : {&getValue, &setValue, &replaceAllCommand, &getDocument, &setDocument, &toBytes, &replaceCore,
+                        &toChars, &replaceWarm, &freshMemory, &findNextCommand, &findNextMissCommand, &findMiss})
+            v->erase(v->begin());  // the warm-up run
+    }
     if (!replacedRight || !foundRight) {
         std::fprintf(stderr, "wrong result: replace all %s, find next %s\n", replacedRight ? "ok" : "WRONG",
                      foundRight ? "ok" : "WRONG");
@@ -265,8 +282,6 @@ int main(int argc, char** argv) {
     const double reference = get + set;
     const double command = Median(replaceAllCommand);
     const double ownDirect = Median(toBytes) + Median(replaceCore) + Median(toChars);
-    const double ownByDifference =
-        (Median(getDocument) - get) + Median(replaceCore) + (Median(setDocument) - set);
 
     std::printf("Replace all\n");
     Row("control GetValue (reference)", get, mb);
@@ -279,7 +294,6 @@ int main(int argc, char** argv) {
     Row("  ours: bytes to characters", Median(toChars), resultMb);
     Row("    of which a fresh wide buffer for the result", Median(freshMemory), resultMb);
     Row("  ours: total, measured piece by piece", ownDirect, mb);
-    Row("  ours: total, command pieces minus reference", ownByDifference, mb);
     Row("  ours: ReplaceAll on a warm heap", Median(replaceWarm), mb);
     Row("whole command (F7)", command, mb);
     std::printf("  whole command / reference: %.2f\n\n", command / reference);
