@@ -24,6 +24,7 @@
 #include "platform/safe_writer.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
+#include "text/large_buffer.h"
 #include "text/text_file.h"
 
 namespace {
@@ -105,8 +106,11 @@ struct Window {
     }
 };
 
+// As SetCp1253Value builds the control's text.
 wxString ToControl(const std::string& bytes) {
     wxString value;
+    value.reserve(bytes.size());
+    AdviseHugePages(value.wx_str(), bytes.size() * sizeof(wchar_t));
     value.resize(bytes.size());
     Cp1253ToWide(bytes.data(), bytes.size(), const_cast<wchar_t*>(value.wx_str()));
     return value;
@@ -148,7 +152,7 @@ int Time(const std::string& path, int runs) {
         std::string bytes, content;
         get.push_back(Measure([&] { back = window.text->GetValue(); }));
         unmap.push_back(Measure([&] {
-            bytes.resize(back.length());
+            ResizeLarge(bytes, back.length());
             WideToCp1253(back.wx_str(), back.length(), bytes.data());
         }));
         encode.push_back(Measure([&] { content = EncodeFileText(bytes, type, true); }));

@@ -6,6 +6,7 @@
 #include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
 #include "text/cp1253_unicode.h"
+#include "text/large_buffer.h"
 #include "text/position.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(FileTextCtrl, wxTextCtrl);
@@ -58,6 +59,8 @@ namespace {
 // own storage (a large document is not copied a second time).
 wxString ToControlText(const std::string& text) {
     wxString value;
+    value.reserve(text.size());
+    AdviseHugePages(value.wx_str(), text.size() * sizeof(wchar_t));
     value.resize(text.size());
     Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
     return value;
@@ -67,7 +70,8 @@ wxString ToControlText(const std::string& text) {
 
 std::string FileTextCtrl::GetCp1253Value() const {
     const wxString value = GetValue();
-    std::string text(value.length(), '\0');
+    std::string text;
+    ResizeLarge(text, value.length());
     WideToCp1253(value.wx_str(), value.length(), text.data());
     return text;
 }
