@@ -19,9 +19,11 @@
 
 namespace {
 
+// The value is taken verbatim; a name that is not UTF-8 still comes back
+// unchanged when it is used as a file name.
 wxString HomeDirectory() {
-    if (const char* orvik = std::getenv("ORVIK_HOME")) return wxString::FromUTF8(orvik);
-    if (const char* home = std::getenv("HOME")) return wxString::FromUTF8(home);
+    if (const char* orvik = std::getenv("ORVIK_HOME")) return wxString(orvik, *wxConvFileName);
+    if (const char* home = std::getenv("HOME")) return wxString(home, *wxConvFileName);
     return "\\";
 }
 

@@ -2,6 +2,12 @@
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#ifdef __WXGTK__
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#endif
 
 #include "app/globals.h"
 #include "app/ids.h"
@@ -100,6 +106,23 @@ const MenuRow kHelpMenu[] = {
     {ID_HELP_ABOUT, "&Σχετικά\tF1", "Πληροφορίες για το πρόγραμμα", wxITEM_NORMAL},
 };
 
+// The Latin letter of the physical key, as the first keyboard group has
+// it: with the Greek group active GTK reports Ctrl-C as Ctrl-psi, and wx
+// then gives no letter at all. 0 when there is none.
+int LatinLetterOfKey(const wxKeyEvent& event) {
+#ifdef __WXGTK__
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type != wxDisplayX11 || !display.dpy) return 0;
+    const KeySym sym = XkbKeycodeToKeysym(static_cast<Display*>(display.dpy),
+                                          static_cast<KeyCode>(event.GetRawKeyFlags()), 0, 0);
+    if (sym >= XK_a && sym <= XK_z) return 'A' + static_cast<int>(sym - XK_a);
+    if (sym >= XK_A && sym <= XK_Z) return 'A' + static_cast<int>(sym - XK_A);
+#else
+    (void)event;
+#endif
+    return 0;
+}
+
 template <std::size_t N>
 wxMenu* BuildMenu(const MenuRow (&rows)[N]) {
     wxMenu* menu = new wxMenu;
@@ -148,8 +171,9 @@ void EditorFrame::BuildMenuBar() {
 // recognised here, before the control, and run as its menu command.
 void EditorFrame::OnCharHook(wxKeyEvent& event) {
     const int modifiers = event.GetModifiers();
-    const int key = event.GetKeyCode();
+    int key = event.GetKeyCode();
     int id = 0;
+    if (modifiers == wxMOD_CONTROL && !(key >= 'A' && key <= 'Z')) key = LatinLetterOfKey(event);
     if (modifiers == wxMOD_CONTROL) {
         switch (key) {
             case 'N': id = ID_FILE_NEW; break;

@@ -66,7 +66,7 @@ time_tr() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-declare -A RESULT
+declare -A RESULT RUNS_SEEN
 for dir in to-windows to-dos; do
   if [ "$dir" = to-windows ]; then src=dos.txt; flag=""; f="$FROM_DOS_SET"; t="$TO_WIN_SET"
   else src=win.txt; flag="-"; f="$FROM_WIN_SET"; t="$TO_DOS_SET"; fi
@@ -79,6 +79,7 @@ for dir in to-windows to-dos; do
   done
   ce=$(median < ce.txt); cc=$(median < cc.txt); re=$(median < re.txt); rc=$(median < rc.txt)
   peak=$(sort -n m.txt | tail -1)
+  RUNS_SEEN[$dir]="cpshift $(paste -sd' ' ce.txt) s; tr $(paste -sd' ' re.txt) s"
   RESULT[$dir]="elapsed $ce s (tr $re s, ratio $(ratio "$ce" "$re")); cpu $cc s (tr $rc s, ratio $(ratio "$cc" "$rc")); peak $(awk -v k="$peak" 'BEGIN {printf "%.1f", k/1024}') MiB"
 done
 rm -f work.txt out.txt
@@ -106,6 +107,8 @@ echo "cpshift benchmark: $SIZE_MB MB DOS Greek file, CR LF lines, median of $RUN
 echo "  ($(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
 echo "  DOS to Windows (cpshift FILE):   ${RESULT[to-windows]}"
 echo "  Windows to DOS (cpshift - FILE): ${RESULT[to-dos]}"
+echo "  every run, elapsed: to Windows: ${RUNS_SEEN[to-windows]}"
+echo "                      to DOS:     ${RUNS_SEEN[to-dos]}"
 echo "  $FILES files of 4 KB in one run: elapsed $many_e s ($(awk -v t="$many_e" -v n="$FILES" 'BEGIN {printf "%.0f", t*1e6/n}') us per file), cpu $many_c s, peak $(awk -v k="$many_kb" 'BEGIN {printf "%.1f", k/1024}') MiB
       (sed -i, same map, same files: elapsed $sed_e s, cpu $sed_c s; ratio $(ratio "$many_e" "$sed_e"))"
 echo "  goal: ratio at most 0.60, peak under 16 MiB"

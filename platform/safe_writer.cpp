@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -234,6 +235,13 @@ struct SafeFileWriter::Impl {
             if (inPlace) {
                 fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
                 if (fd < 0) return Fail(SafeWriteStatus::CannotCreate);
+                // The new content is usually about as long as the old (a
+                // conversion keeps it byte for byte): no doubling on the way.
+                try {
+                    held.reserve(static_cast<std::size_t>(st.st_size));
+                } catch (const std::exception&) {
+                    // Grows as it comes; Write reports if memory runs out.
+                }
             }
         } else if (MakeTemp()) {
             finalMode = 0666 & ~CurrentUmask();

@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev wx3.2-i18n
-  libgtest-dev
-  xvfb xauth xdotool
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool x11-xkb-utils libx11-dev
   fonts-liberation2
   clang
   desktop-file-utils shared-mime-info dpkg-dev file libglib2.0-bin

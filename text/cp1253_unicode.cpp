@@ -66,7 +66,12 @@ void Cp1253ToWide(const char* bytes, std::size_t size, wchar_t* out) {
 }
 
 void WideToCp1253(const wchar_t* text, std::size_t size, char* out) {
-    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(CharToCp1253Byte(text[i]));
+    const auto& toByte = tables().toByte;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto code = static_cast<unsigned long>(text[i]);
+        const std::uint16_t stored = code < 0x10000 ? toByte[code] : 0;
+        out[i] = static_cast<char>(stored ? stored - 1 : '?');
+    }
 }
 
 std::wstring Cp1253ToWide(const std::string& bytes) {

@@ -1,5 +1,7 @@
 #include "text/file_text_ctrl.h"
 
+#include <algorithm>
+
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
@@ -15,6 +17,9 @@ wxBEGIN_EVENT_TABLE(FileTextCtrl, wxTextCtrl)
     EVT_LEFT_UP(FileTextCtrl::OnLeftUp)
     EVT_KEY_UP(FileTextCtrl::OnKeyUp)
     EVT_CHAR(FileTextCtrl::OnChar)
+    EVT_MIDDLE_UP(FileTextCtrl::OnMiddleUp)
+    EVT_TEXT_CUT(wxID_ANY, FileTextCtrl::OnClipboardChange)
+    EVT_TEXT_PASTE(wxID_ANY, FileTextCtrl::OnClipboardChange)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -54,6 +59,8 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
       m_saved(true) {}
 
 namespace {
+
+static_assert(wxUSE_UNICODE_WCHAR, "the control boundary reads wxString's wchar_t buffer");
 
 // The text as the control's characters, mapped straight into the string's
 // own storage (a large document is not copied a second time).
@@ -127,5 +134,24 @@ void FileTextCtrl::OnKeyUp(wxKeyEvent& event) {
 void FileTextCtrl::OnChar(wxKeyEvent& event) {
     m_saved = false;
     if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
+    event.Skip();
+}
+
+// Changes that arrive without a character event count as one all the same,
+// so that the document commands ask before discarding them: the middle
+// button pastes the primary selection, and a cut or paste through the menu,
+// its accelerator or the control's own context menu changes the text.
+void FileTextCtrl::MarkChanged() {
+    m_saved = false;
+    if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
+}
+
+void FileTextCtrl::OnMiddleUp(wxMouseEvent& event) {
+    MarkChanged();
+    event.Skip();
+}
+
+void FileTextCtrl::OnClipboardChange(wxClipboardTextEvent& event) {
+    MarkChanged();
     event.Skip();
 }

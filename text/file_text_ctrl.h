@@ -51,6 +51,9 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    void OnMiddleUp(wxMouseEvent& event);
+    void OnClipboardChange(wxClipboardTextEvent& event);
+    void MarkChanged();
 
     wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);
     wxDECLARE_EVENT_TABLE();

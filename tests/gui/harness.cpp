@@ -86,19 +86,22 @@ void EditorTest::SetUp() {
 
 void EditorTest::TearDown() {
     InstallKeyboardLayout(nullptr);
-    if (m_frame && !wxTheApp->IsScheduledForDestruction(m_frame)) {
+    CloseEditor();
+    if (!m_tempDir.empty()) wxFileName::Rmdir(m_tempDir, wxPATH_RMDIR_RECURSIVE);
+}
+
+void EditorTest::CloseEditor() {
+    if (m_alive && !wxTheApp->IsScheduledForDestruction(m_alive)) {
         Text()->m_saved = true;  // no question on the way out
-        m_frame->Destroy();
+        m_alive->Destroy();
     }
-    if (m_frame) {
-        WaitFor([this] { return !wxTheApp->IsScheduledForDestruction(m_frame); });
-        m_frame = nullptr;
-    }
+    if (!WaitFor([this] { return !m_alive; })) ADD_FAILURE() << "the main window was never destroyed";
+    m_frame = nullptr;
     g_mainFrame = nullptr;
+    m_keyReleases = m_mouseReleases = 0;
     // The help controller wrote its settings on the way out: flush them now,
     // while their folder still exists.
     delete wxConfigBase::Set(nullptr);
-    if (!m_tempDir.empty()) wxFileName::Rmdir(m_tempDir, wxPATH_RMDIR_RECURSIVE);
 }
 
 EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
@@ -114,6 +117,7 @@ EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
     EXPECT_TRUE(wxGetApp().OnInit());
     m_frame = g_mainFrame;
     if (!m_frame) return nullptr;
+    m_alive = m_frame;
     // What reaches the control, so that the real-input helpers can wait for it.
     Text()->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
         switch (event.GetKeyCode()) {
@@ -182,7 +186,7 @@ void EditorTest::FocusEditor() {
 
 bool EditorTest::WaitForKeyReleases(int count) {
     const bool arrived = WaitFor([&] { return m_keyReleases >= count; });
-    if (!arrived && m_frame && m_frame->IsShown() && !wxTheApp->IsScheduledForDestruction(m_frame))
+    if (!arrived && m_alive && m_alive->IsShown() && !wxTheApp->IsScheduledForDestruction(m_alive))
         ADD_FAILURE() << "a key release never reached the editor control";
     Yield();
     return arrived;
@@ -216,7 +220,8 @@ void EditorTest::ClickAt(long position, int button) {
     WaitFor([] { return false; }, 20);
     sim.MouseClick(button);
     if (!WaitFor([&] { return m_mouseReleases >= expected; }))
-        ADD_FAILURE() << "the mouse release never reached the editor control";
+        ADD_FAILURE() << "the release of mouse button " << button << " at position " << position
+                      << " never reached the editor control";
     Yield();
 }
 

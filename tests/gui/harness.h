@@ -15,6 +15,7 @@
 #include <wx/numdlg.h>
 #include <wx/textdlg.h>
 #include <wx/testing.h>
+#include <wx/weakref.h>
 
 // Our hook for wxTEST_DIALOG: a failure is a GoogleTest failure, and an
 // unexpected dialog is answered with Cancel instead of being shown (and
@@ -46,6 +47,9 @@ protected:
     // Runs EditorApp::OnInit with these command-line arguments (after the
     // program name). Environment changes go before this call.
     EditorFrame* StartEditor(const std::vector<std::string>& args = {});
+    // Destroys the main window (without questions) and flushes the settings
+    // store, as the end of the program would; StartEditor may follow.
+    void CloseEditor();
 
     // Sends a menu command as choosing the menu item would: a check item
     // flips its mark first, and the event carries the new state.
@@ -81,6 +85,7 @@ private:
     bool WaitForKeyReleases(int count);
     int m_keyReleases = 0;    // non-modifier key releases seen by the control
     int m_mouseReleases = 0;  // mouse button releases seen by the control
+    wxWeakRef<wxFrame> m_alive;  // cleared when the frame is deleted, whoever closed it
 };
 
 // Records the menu commands that reach the frame instead of running their

@@ -1,14 +1,210 @@
+// Start-up of the editor: home directory, registry option, locale, the
+// window and control as they stand after OnInit, the help settings.
 #include "tests/gui/harness.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "app/editor_app.h"
 #include "app/editor_frame.h"
+#include "app/globals.h"
+#include "app/ids.h"
+#include "platform/registry_key.h"
 #include "text/file_text_ctrl.h"
 
-TEST_F(EditorTest, StartsWithTitleGreetingAndEmptySavedDocument) {
+namespace {
+
+const char* const kNoBookText = "Δεν βρέθηκε το βιβλίο βοήθειας (orvik)";
+const char* const kNoBookCaption = "ΠΡΟΒΛΗΜΑ ΣΤΗ ΒΟΗΘΕΙΑ";
+
+// A minimal help book under folder + "/el/".
+void MakeBook(const std::string& folder) {
+    wxFileName::Mkdir(folder + "/el", 0700, wxPATH_MKDIR_FULL);
+    std::ofstream(folder + "/el/orvik.hhp") << "[OPTIONS]\nContents file=toc.hhc\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
+    std::ofstream(folder + "/el/toc.hhc")
+        << "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Main Page\">"
+           "<param name=\"Local\" value=\"main.htm\"></object></ul></body></html>\n";
+    std::ofstream(folder + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
+}
+
+}  // namespace
+
+TEST_F(EditorTest, HomeDirectoryComesFromOrvikHomeThenHomeThenBackslash) {
+    const std::string orvik = TempPath("orvik"), home = TempPath("user"), bookless = TempPath("bookless");
+    MakeBook(orvik);
+    MakeBook(home);
+    wxFileName::Mkdir(bookless, 0700, wxPATH_MKDIR_FULL);
+    const char* unset = nullptr;
+    struct Case {
+        const char* name;
+        const char* orvikHome;  // nullptr: not defined
+        const char* home;
+        std::string expectedHome;
+        bool bookFound;
+    };
+    const std::string o = orvik, h = home, b = bookless;
+    // With an empty home the book is "/el/orvik.hhp"; with neither variable
+    // it is a backslash followed by "/el/orvik.hhp", which wx's file system
+    // turns into "//el/orvik.hhp" (backslashes become slashes). Neither
+    // exists here: the root folder is not the test's to fill.
+    const Case cases[] = {
+        {"both set: ORVIK_HOME wins", o.c_str(), h.c_str(), o, true},
+        {"both set, book only under HOME", b.c_str(), h.c_str(), b, false},
+        {"empty ORVIK_HOME", "", h.c_str(), "", false},
+        {"only HOME", unset, h.c_str(), h, true},
+        {"neither", unset, unset, "\\", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.orvikHome) setenv("ORVIK_HOME", c.orvikHome, 1); else unsetenv("ORVIK_HOME");
+        if (c.home) setenv("HOME", c.home, 1); else unsetenv("HOME");
+        g_languageSwitch = false;
+        if (c.bookFound) {
+            StartEditor();
+        } else {
+            wxTEST_DIALOG(StartEditor(), ExpectMessage(wxID_OK, kNoBookText, kNoBookCaption, [](wxMessageDialog* box) {
+                              EXPECT_EQ(box->GetParent(), g_mainFrame);
+                              EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_EXCLAMATION);
+                              EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK);
+                          }));
+        }
+        ASSERT_NE(m_frame, nullptr);
+        EXPECT_EQ(g_homeDir.utf8_string(), c.expectedHome);
+        CloseEditor();
+    }
+}
+
+TEST_F(EditorTest, LanguageSwitchIsReadFromTheRegistryStandIn) {
+    const std::string ini = TempPath("config/orvik/registry.ini");
+    struct Case {
+        const char* stored;  // nullptr: no settings file at all
+        bool on;
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {nullptr, false, "0"},  // absent key: created with 0
+        {"5", true, "5"},       {"-1", true, "-1"}, {"0", false, "0"},
+        {"abc", false, "abc"},  // unreadable: counts as 0, left alone
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(no file)");
+        std::remove(ini.c_str());
+        if (c.stored) {
+            wxFileName::Mkdir(TempPath("config/orvik"), 0700, wxPATH_MKDIR_FULL);
+            std::ofstream(ini) << "[HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona]\nDuzevudirRichEdit=" << c.stored << "\n";
+        }
+        g_languageSwitch = false;
+        StartEditor();
+        EXPECT_EQ(g_languageSwitch, c.on);
+        EXPECT_EQ(m_frame->GetMenuBar()->IsChecked(ID_OPT_LANG_SWITCH), c.on);
+        RegistryKey key(wxString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrona"));
+        EXPECT_TRUE(key.Exists());
+        wxFileConfig stored(wxString(), wxString(), ini, wxString(), wxCONFIG_USE_LOCAL_FILE);
+        EXPECT_EQ(stored.Read("/HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona/DuzevudirRichEdit", "(none)"),
+                  c.storedAfter);
+        CloseEditor();
+    }
+}
+
+TEST_F(EditorTest, StateAfterStartWithoutAFile) {
     StartEditor();
     ASSERT_NE(m_frame, nullptr);
     EXPECT_EQ(m_frame->GetTitle(), "Orvik");
     EXPECT_EQ(StatusText(0).utf8_string(), "Χαίρετε...");
+    for (int field = 1; field <= 3; ++field) EXPECT_EQ(StatusText(field), "") << field;
     EXPECT_EQ(StatusText(4), "Win-2");
-    EXPECT_TRUE(Text()->m_saved);
-    EXPECT_TRUE(Text()->GetValue().empty());
+    EXPECT_EQ(wxTheApp->GetTopWindow(), m_frame);
+
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    EXPECT_FALSE(bar->IsChecked(ID_OPT_ASYNC_PRINT));
+    EXPECT_TRUE(bar->IsChecked(ID_OPT_FORM_FEED));
+    EXPECT_FALSE(bar->IsChecked(ID_OPT_LANG_SWITCH));
+
+    // 750 x 500, centred on the screen.
+    EXPECT_EQ(m_frame->GetSize(), wxSize(750, 500));
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxRect frame = m_frame->GetScreenRect();
+    EXPECT_NEAR(frame.x + frame.width / 2, screen.x + screen.width / 2, 1);
+    EXPECT_NEAR(frame.y + frame.height / 2, screen.y + screen.height / 2, 1);
+    EXPECT_TRUE(m_frame->GetIcon().IsOk());
+    EXPECT_EQ(m_frame->GetIcon().GetWidth(), 32);
+
+    wxStatusBar* status = m_frame->GetStatusBar();
+    ASSERT_EQ(status->GetFieldsCount(), 5);
+    const int widths[] = {-1, 110, 130, 60, 70};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(status->GetStatusWidth(i), widths[i]) << i;
+    EXPECT_TRUE(status->HasFlag(wxSTB_SIZEGRIP));
+
+    FileTextCtrl* text = Text();
+    EXPECT_TRUE(text->IsMultiLine());
+    EXPECT_TRUE(text->HasFlag(wxHSCROLL));  // lines are not wrapped
+    EXPECT_TRUE(text->GetValue().empty());
+    EXPECT_TRUE(text->m_saved);
+    EXPECT_EQ(text->m_linesPerPage, 66);
+    EXPECT_EQ(text->m_fileType, FILETYPE_UNDETERMINED);
+    EXPECT_TRUE(text->m_fileName.empty());
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == text; }));
+
+    const wxFont& font = wxGetApp().m_font;
+    EXPECT_EQ(font.GetPointSize(), 12);
+    EXPECT_EQ(font.GetFaceName().Lower(), "courier new");
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_FALSE(font.GetUnderlined());
+    EXPECT_EQ(wxFont::GetDefaultEncoding(), wxFONTENCODING_CP1253);
+    EXPECT_EQ(text->GetFont().GetFaceName().Lower(), "courier new");
+    EXPECT_EQ(m_frame->GetFont().GetFaceName().Lower(), "courier new");
+    const wxTextAttr& style = text->GetDefaultStyle();
+    EXPECT_EQ(style.GetTextColour(), wxColour(0, 0, 0));
+    EXPECT_EQ(style.GetBackgroundColour(), wxColour(255, 255, 255));
+    EXPECT_EQ(style.GetFont().GetPointSize(), 12);
+
+    // The control fills the client area and follows its size.
+    EXPECT_EQ(text->GetSize(), m_frame->GetClientSize());
+    m_frame->SetSize(900, 640);
+    EXPECT_TRUE(WaitFor([&] { return text->GetSize() == m_frame->GetClientSize(); }));
+    EXPECT_GT(text->GetSize().x, 750);
+}
+
+TEST_F(EditorTest, TheControlIsRegisteredForCreationByName) {
+    const wxClassInfo* info = wxClassInfo::FindClass("FileTextCtrl");
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->GetBaseClassName1(), L"wxTextCtrl");
+    wxObject* object = info->CreateObject();
+    auto* control = dynamic_cast<FileTextCtrl*>(object);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->m_linesPerPage, 66);
+    EXPECT_EQ(control->m_fileType, FILETYPE_UNDETERMINED);
+    EXPECT_TRUE(control->m_fileName.empty());
+    EXPECT_TRUE(control->m_saved);
+    delete object;
+}
+
+TEST_F(EditorTest, GreekCatalogueUnderTheHomeFolderTranslatesTheFrameworkTexts) {
+    const std::string folder = TempPath("home/el/LC_MESSAGES");
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(wxCopyFile("/usr/share/locale/el/LC_MESSAGES/wxstd-3.2.mo", folder + "/el.mo"));
+    StartEditor();
+    EXPECT_EQ(wxGetTranslation("Close").utf8_string(), "Κλείσιμο");
+}
+
+TEST_F(EditorTest, HelpViewerSettingsGoToTheXdgConfigFolder) {
+    StartEditor();
+    const wxString expected = wxString::FromUTF8(TempPath("config")) + "/" + wxTheApp->GetAppName() + ".conf";
+    EXPECT_EQ(wxFileConfig::GetLocalFileName(wxTheApp->GetAppName()), expected);
+    EXPECT_TRUE(wxFileName::DirExists(TempPath("config")));
+    // Once the viewer has been open its settings are written on the way out.
+    m_frame->m_help.DisplayContents();
+    Yield();
+    CloseEditor();
+    EXPECT_TRUE(wxFileName::FileExists(expected));
 }

@@ -1,0 +1,159 @@
+// Cost of the editor control's per-key work in a small and a large
+// document: the key release (page, line and column fields) and the
+// character handler; then the whole-text exchange at the control boundary.
+// The real editor is started on a private virtual X display.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/editor_app.h"
+#include "app/editor_frame.h"
+#include "app/globals.h"
+#include "tests/xvfb_server.h"
+#include "text/cp1253_unicode.h"
+#include "text/file_text_ctrl.h"
+
+wxIMPLEMENT_APP_NO_MAIN(EditorApp);
+
+namespace {
+
+// A Windows Greek document of about `size` bytes: template-like lines of
+// Greek and Latin words and numbers, 60 to 90 characters each.
+std::string MakeDocument(std::size_t size) {
+    static const char* const words[] = {"ΤΙΜΟΛΟΓΙΟ", "ΠΕΛΑΤΗΣ", "ΑΞΙΑ", "ΦΠΑ", "ΣΥΝΟΛΟ", "Ημερομηνία",
+                                        "κωδικός", "@NAME@", "@DATE@", "TOTAL", "1234,56", "00017"};
+    std::string greek[12];
+    for (int i = 0; i < 12; ++i) greek[i] = WideToCp1253(wxString::FromUTF8(words[i]).ToStdWstring());
+    std::string text;
+    text.reserve(size + 128);
+    unsigned seed = 12345;
+    std::size_t lineLength = 0;
+    while (text.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string& word = greek[(seed >> 16) % 12];
+        text += word;
+        lineLength += word.size();
+        if (lineLength > 60 + (seed >> 8) % 30) {
+            text += '\n';
+            lineLength = 0;
+        } else {
+            text += ' ';
+            ++lineLength;
+        }
+    }
+    text.resize(size);
+    return text;
+}
+
+FileTextCtrl* g_text = nullptr;
+std::size_t g_loadedSize = 0;
+
+void Load(std::size_t size) {
+    if (g_loadedSize == size) return;
+    g_text->SetCp1253Value(MakeDocument(size));
+    g_loadedSize = size;
+    g_text->SetInsertionPoint(g_text->GetLastPosition() / 2);  // caret in the middle
+}
+
+void KeyRelease(benchmark::State& state) {
+    Load(state.range(0));
+    for (auto _ : state) {
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.SetEventObject(g_text);
+        g_text->ProcessWindowEvent(up);
+    }
+    state.counters["lines"] = g_text->GetNumberOfLines();
+}
+
+void CharHandler(benchmark::State& state) {
+    Load(state.range(0));
+    for (auto _ : state) {
+        wxKeyEvent c(wxEVT_CHAR);
+        c.m_keyCode = 'a';
+        c.m_uniChar = 'a';
+        c.SetEventObject(g_text);
+        g_text->ProcessWindowEvent(c);
+    }
+}
+
+// The control's own part of a whole-text fetch (GTK's text and wx's UTF-8
+// conversion), to tell it from the byte mapping that follows it.
+void FetchValueOnly(benchmark::State& state) {
+    Load(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(g_text->GetValue());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void LoadWholeText(benchmark::State& state) {
+    const std::string text = MakeDocument(state.range(0));
+    for (auto _ : state) g_text->SetCp1253Value(text);
+    g_loadedSize = state.range(0);
+    g_text->SetInsertionPoint(g_text->GetLastPosition() / 2);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void FetchWholeText(benchmark::State& state) {
+    Load(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(g_text->GetCp1253Value());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    XvfbServer xvfb;
+    std::string error;
+    if (!std::getenv("ORVIK_BENCH_DISPLAY") && !xvfb.Start(&error)) {
+        std::fprintf(stderr, "cannot start a virtual X display: %s\n", error.c_str());
+        return 2;
+    }
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    char pattern[] = "/tmp/orvik-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 2;
+    const std::string home = pattern;
+    wxFileName::Mkdir(home + "/el", 0700, wxPATH_MKDIR_FULL);
+    std::ofstream(home + "/el/orvik.hhp") << "[OPTIONS]\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
+    std::ofstream(home + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
+    setenv("ORVIK_HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxTheApp->OnInit();
+    g_text = g_mainFrame->m_textCtrl;
+
+    const long sizes[] = {1024, 20L << 20};
+    for (long size : sizes) {
+        const std::string suffix = size < (1 << 20) ? "/1KB" : "/20MB";
+        benchmark::RegisterBenchmark(("KeyRelease" + suffix).c_str(), KeyRelease)->Arg(size);
+        benchmark::RegisterBenchmark(("CharHandler" + suffix).c_str(), CharHandler)->Arg(size);
+        benchmark::RegisterBenchmark(("FetchWholeText" + suffix).c_str(), FetchWholeText)
+            ->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FetchValueOnly" + suffix).c_str(), FetchValueOnly)
+            ->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LoadWholeText" + suffix).c_str(), LoadWholeText)
+            ->Arg(size)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    g_text->m_saved = true;
+    g_mainFrame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    wxEntryCleanup();
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}

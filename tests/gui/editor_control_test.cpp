@@ -1,0 +1,344 @@
+// The editor control with real keys and clicks: what counts as a change,
+// which keys the menu accelerators take, the page/line/column fields, the
+// keyboard-layout exchange and the byte <-> character boundary.
+#include "tests/gui/harness.h"
+
+#include <cstdlib>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "app/editor_frame.h"
+#include "app/globals.h"
+#include "app/ids.h"
+#include "platform/keyboard_layout.h"
+#include "platform/message_box.h"
+#include "text/file_text_ctrl.h"
+
+namespace {
+
+const char* const kGreeting = "Χαίρετε...";
+
+std::string ClipboardText() {
+    std::string text = "(nothing)";
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+void SetClipboardText(const char* text) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+}
+
+}  // namespace
+
+TEST_F(EditorTest, KeysThatReachTheControlMarkTheDocumentChanged) {
+    StartEditor();
+    struct Case {
+        int key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {'A', "letter"},        {'7', "digit"},          {WXK_SPACE, "space"},    {WXK_RETURN, "Enter"},
+        {WXK_BACK, "Backspace"}, {WXK_TAB, "Tab"},        {WXK_LEFT, "Left"},      {WXK_RIGHT, "Right"},
+        {WXK_UP, "Up"},         {WXK_DOWN, "Down"},      {WXK_HOME, "Home"},      {WXK_END, "End"},
+        {WXK_PAGEUP, "PageUp"}, {WXK_PAGEDOWN, "PageDown"}, {WXK_DELETE, "Delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text()->SetValue("abc\ndef");
+        Text()->SetInsertionPoint(5);
+        Text()->m_saved = true;
+        m_frame->SetStatusText(Utf8(kGreeting), 0);
+        PressKey(c.key);
+        EXPECT_FALSE(Text()->m_saved);
+        EXPECT_EQ(StatusText(0), "");
+    }
+}
+
+TEST_F(EditorTest, AcceleratorsRunTheirCommandAndNeverReachTheControl) {
+    StartEditor();
+    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_HELP_ABOUT);
+    struct Case {
+        int key, modifiers, id;
+    };
+    const Case cases[] = {
+        {'N', wxMOD_CONTROL, ID_FILE_NEW},    {'O', wxMOD_CONTROL, ID_FILE_OPEN},
+        {'S', wxMOD_CONTROL, ID_FILE_SAVE},   {'P', wxMOD_CONTROL, ID_FILE_PRINT},
+        {'Q', wxMOD_CONTROL, ID_FILE_EXIT},   {'C', wxMOD_CONTROL, ID_EDIT_COPY},
+        {'X', wxMOD_CONTROL, ID_EDIT_CUT},    {'V', wxMOD_CONTROL, ID_EDIT_PASTE},
+        {WXK_F3, 0, ID_FIND},                 {WXK_F4, 0, ID_FIND_NEXT},
+        {WXK_F5, 0, ID_REPLACE},              {WXK_F6, 0, ID_REPLACE_NEXT},
+        {WXK_F7, 0, ID_REPLACE_ALL},          {WXK_F2, 0, ID_HELP_MANUAL},
+        {WXK_F1, 0, ID_HELP_ABOUT},
+    };
+    SetClipboardText("pasted");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Text()->SetValue("hello world");
+        Text()->SetSelection(0, 5);
+        Text()->m_saved = true;
+        m_frame->SetStatusText(Utf8(kGreeting), 0);
+        commands.ids.clear();
+        PressKey(c.key, c.modifiers);
+        EXPECT_EQ(commands.ids, std::vector<int>{c.id});  // once, through the command table
+        EXPECT_TRUE(Text()->m_saved);
+        EXPECT_EQ(StatusText(0).utf8_string(), kGreeting);
+        EXPECT_EQ(Text()->GetValue(), "hello world");  // GTK's own cut/paste did not run
+    }
+    // Keys outside the table are the control's: Ctrl-A is not an accelerator.
+    commands.ids.clear();
+    PressKey('A', wxMOD_CONTROL);
+    EXPECT_TRUE(commands.ids.empty());
+}
+
+TEST_F(EditorTest, ClipboardKeysRunCopyCutAndPaste) {
+    StartEditor();
+    Text()->SetValue("hello world");
+    Text()->m_saved = true;
+    SetClipboardText("before");
+
+    Text()->SetInsertionPoint(3);  // no selection: nothing to copy or cut
+    PressKey('C', wxMOD_CONTROL);
+    PressKey('X', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(Text()->GetValue(), "hello world");
+    EXPECT_TRUE(Text()->m_saved);
+
+    Text()->SetSelection(6, 11);
+    PressKey('C', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "world");
+    EXPECT_EQ(Text()->GetValue(), "hello world");
+    EXPECT_TRUE(Text()->m_saved);  // a copy changes nothing
+
+    // A cut or a paste changes the text: the document counts as changed.
+    Text()->SetSelection(0, 6);
+    PressKey('X', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "hello ");
+    EXPECT_EQ(Text()->GetValue(), "world");
+    EXPECT_FALSE(Text()->m_saved);
+
+    Text()->m_saved = true;
+    Text()->SetInsertionPointEnd();
+    PressKey('V', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "worldhello "; }, 3000)) << Text()->GetValue();
+    WaitFor([] { return false; }, 100);  // a second paste would show by now
+    EXPECT_EQ(Text()->GetValue(), "worldhello ");
+    EXPECT_FALSE(Text()->m_saved);
+}
+
+TEST_F(EditorTest, KeyReleaseShowsPageLineAndColumn) {
+    StartEditor();
+    std::string lines66, lines67;
+    for (int i = 0; i < 65; ++i) lines66 += "\n";
+    lines67 = lines66 + "\n";
+    const std::string wide(1233, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        long caret;
+        int perPage;
+        const char *page, *line, *column;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, 66, "Σελ.: 1 / 1", "Γρ.: 1 / 1", "Στ.:  1"},
+        {"66 lines, last", lines66, 65, 66, "Σελ.: 1 / 1", "Γρ.: 66 / 66", "Στ.:  1"},
+        {"67 lines, last", lines67, 66, 66, "Σελ.: 2 / 2", "Γρ.: 67 / 67", "Στ.:  1"},
+        {"67 lines, line 66", lines67, 65, 66, "Σελ.: 1 / 2", "Γρ.: 66 / 67", "Στ.:  1"},
+        {"column 5", "abcd\nefgh", 4, 66, "Σελ.: 1 / 1", "Γρ.: 1 / 2", "Στ.:  5"},
+        {"Greek column", Cp1253("αβγ\nδ"), 8, 66, "Σελ.: 1 / 1", "Γρ.: 2 / 2", "Στ.:  2"},
+        {"four-digit column", "\n" + wide, 1234, 66, "Σελ.: 1 / 1", "Γρ.: 2 / 2", "Στ.:1234"},
+        {"page length 10", lines67, 20, 10, "Σελ.: 3 / 7", "Γρ.: 21 / 67", "Στ.:  1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text()->SetCp1253Value(c.text);
+        Text()->m_linesPerPage = c.perPage;
+        Text()->SetInsertionPoint(c.caret);
+        for (int field = 1; field <= 3; ++field) m_frame->SetStatusText("", field);
+        PressKey(WXK_ESCAPE);  // a key that moves nothing
+        EXPECT_EQ(StatusText(1).utf8_string(), c.page);
+        EXPECT_EQ(StatusText(2).utf8_string(), c.line);
+        EXPECT_EQ(StatusText(3).utf8_string(), c.column);
+    }
+}
+
+TEST_F(EditorTest, LeftButtonReleaseShowsTheCaretOtherButtonsDoNot) {
+    StartEditor();
+    Text()->SetValue("first line\nsecond line\nthird");
+    ClickAt(14);  // "sec|ond"
+    EXPECT_EQ(StatusText(2).utf8_string(), "Γρ.: 2 / 3");
+    EXPECT_EQ(StatusText(3).utf8_string(), "Στ.:  4");
+
+    // GTK's context menu takes the real right-button release; the control's
+    // own answer to one is what matters here.
+    for (int field = 1; field <= 3; ++field) m_frame->SetStatusText("", field);
+    wxMouseEvent rightUp(wxEVT_RIGHT_UP);
+    rightUp.SetEventObject(Text());
+    Text()->ProcessWindowEvent(rightUp);
+    EXPECT_EQ(StatusText(2), "");
+    EXPECT_EQ(StatusText(3), "");
+}
+
+TEST_F(EditorTest, MiddleButtonPasteCountsAsAChange) {
+    StartEditor();
+    Text()->SetValue("abc");
+    Text()->m_saved = true;
+    ClickAt(1, wxMOUSE_BTN_MIDDLE);
+    EXPECT_FALSE(Text()->m_saved);
+}
+
+namespace {
+
+// A keyboard layout that records what the exchange asks of it.
+class RecordingLayout : public KeyboardLayout {
+public:
+    explicit RecordingLayout(bool greekAvailable) : m_available(greekAvailable) {}
+    Handle Active() override {
+        calls.push_back("active");
+        return 7;
+    }
+    bool LoadAndActivateGreek(Handle* loaded) override {
+        calls.push_back("greek");
+        if (!m_available) return false;
+        *loaded = 0x408;
+        return true;
+    }
+    void Activate(Handle layout) override { calls.push_back("activate " + std::to_string(layout)); }
+
+    std::vector<std::string> calls;
+
+private:
+    bool m_available;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
+    StartEditor();
+    using Calls = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        bool option, available;
+        Calls calls;  // for one exchange
+    };
+    const Case cases[] = {
+        {"option off: layout untouched", false, false, {}},
+        {"option on", true, true, {"active", "greek", "activate 7"}},
+        {"option on, no Greek layout", true, false, {"active", "greek"}},
+    };
+    const std::string greek = Cp1253("Καλημέρα\nκόσμε");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingLayout layout(c.available);
+        InstallKeyboardLayout(&layout);
+        g_languageSwitch = c.option;
+        Text()->SetCp1253Value("before");
+        const bool fails = c.option && !c.available;
+        auto warning = [] {
+            return ExpectMessage(wxID_OK, "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου", "ΠΡΟΒΛΗΜΑ",
+                                 [](wxMessageDialog* box) { EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK); });
+        };
+
+        int status = 1;
+        std::string got;
+        if (fails) {
+            wxTEST_DIALOG(got = Text()->GetDocumentText(&status), warning());
+            EXPECT_EQ(status, -3);
+            EXPECT_EQ(got, "");
+        } else {
+            got = Text()->GetDocumentText(&status);
+            EXPECT_EQ(status, 1);  // not written on success
+            EXPECT_EQ(got, "before");
+        }
+        EXPECT_EQ(layout.calls, c.calls);
+
+        layout.calls.clear();
+        int result = 0;
+        if (fails) {
+            wxTEST_DIALOG(result = Text()->SetDocumentText(greek), warning());
+            EXPECT_EQ(result, -3);
+            EXPECT_EQ(Text()->GetValue(), "before");
+        } else {
+            result = Text()->SetDocumentText(greek);
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(Text()->GetValue().utf8_string(), "Καλημέρα\nκόσμε");
+        }
+        EXPECT_EQ(layout.calls, c.calls);
+        InstallKeyboardLayout(nullptr);
+    }
+}
+
+TEST_F(EditorTest, EveryByteCrossesTheControlBoundaryAsOnePosition) {
+    StartEditor();
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    all += "\n" + Cp1253("Ωμέγα");
+    ASSERT_EQ(Text()->SetDocumentText(all), 1);
+    EXPECT_EQ(Text()->GetLastPosition(), static_cast<long>(all.size()));  // NUL and undefined bytes included
+    int status = 1;
+    EXPECT_EQ(Text()->GetDocumentText(&status), all);
+    EXPECT_EQ(Text()->GetCp1253Value(), all);
+    // The byte offset of a character is its position in the control.
+    const long omega = static_cast<long>(all.size()) - 5;
+    Text()->SetSelection(omega, omega + 1);
+    EXPECT_EQ(Text()->GetStringSelection().utf8_string(), "Ω");
+
+    // Inserted through the loader's path, piece by piece.
+    Text()->SetCp1253Value(std::string("a\0b", 3));
+    Text()->SetInsertionPointEnd();
+    Text()->WriteCp1253Text(std::string("\x81\xff", 2));
+    EXPECT_EQ(Text()->GetCp1253Value(), std::string("a\0b\x81\xff", 5));
+}
+
+TEST_F(EditorTest, CharactersOutsideWindowsGreekComeBackAsOneQuestionMark) {
+    StartEditor();
+    Text()->SetValue("");
+    // As a paste would bring them: an emoji (outside the BMP) and a CJK character.
+    Text()->WriteText(wxString::FromUTF8("a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD\nc"));
+    int status = 1;
+    const std::string text = Text()->GetDocumentText(&status);
+    EXPECT_EQ(text, "a?b?\nc");
+    ASSERT_EQ(Text()->GetLastPosition(), static_cast<long>(text.size()));
+    const long c = static_cast<long>(text.find('c'));
+    Text()->SetSelection(c, c + 1);
+    EXPECT_EQ(Text()->GetStringSelection(), "c");
+    long x = -1, y = -1;
+    ASSERT_TRUE(Text()->PositionToXY(c, &x, &y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 1);
+}
+
+// Greek typists keep the Greek keyboard group active: the accelerators are
+// the same physical keys there, and typing still counts as a change.
+TEST_F(EditorTest, AcceleratorsWorkWithTheGreekKeyboardGroupActive) {
+    if (std::system("command -v setxkbmap >/dev/null 2>&1") != 0) GTEST_SKIP() << "setxkbmap is not installed";
+    // Our own display: Latin first, Greek second, Caps Lock switches.
+    ASSERT_EQ(std::system("setxkbmap -layout us,gr -option grp:caps_toggle"), 0);
+    StartEditor();
+    PressKey(WXK_CAPITAL);  // to the Greek group
+    Text()->SetValue("");
+    Text()->m_saved = true;
+    TypeText("abc");
+    EXPECT_EQ(Text()->GetValue().utf8_string(), "αβψ");
+    EXPECT_FALSE(Text()->m_saved);
+
+    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_HELP_ABOUT);
+    const struct {
+        int key, id;
+    } cases[] = {{'S', ID_FILE_SAVE}, {'C', ID_EDIT_COPY}, {'V', ID_EDIT_PASTE}, {'Q', ID_FILE_EXIT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Text()->m_saved = true;
+        commands.ids.clear();
+        PressKey(c.key, wxMOD_CONTROL);
+        EXPECT_EQ(commands.ids, std::vector<int>{c.id});
+        EXPECT_TRUE(Text()->m_saved);
+        EXPECT_EQ(Text()->GetValue().utf8_string(), "αβψ");
+    }
+}
