@@ -8,10 +8,6 @@
 set -uo pipefail
 
 BUILD=${1:?usage: install_test.sh BUILD_DIR}
-if [ -z "${ORVIK_E2E_XVFB:-}" ]; then
-  export ORVIK_E2E_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 LC_ALL=C.UTF-8
 
 tmp=$(mktemp -d)
@@ -21,6 +17,22 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+
+# A private X server, never the user's display. Xvfb picks a free display
+# number itself and writes it to fd 3 once it accepts connections, so tests
+# started at the same moment do not race for one number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
+pids+=($!)
+for n in $(seq 200); do
+  [ "$(wc -l <"$tmp/display")" -ge 1 ] && break
+  sleep 0.1
+done
+if [ "$(wc -l <"$tmp/display")" -lt 1 ]; then
+  echo "FAIL: Xvfb did not start"
+  exit 1
+fi
+export DISPLAY=":$(head -1 "$tmp/display")"
+unset XAUTHORITY
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
