@@ -41,40 +41,23 @@ std::string AskText(const wxString& prompt, const char* caption, const std::stri
     return WideToCp1253(answer.ToStdWstring());
 }
 
-// GTK places a line far down from estimated line heights while it is still
-// laying the text out, and the view can end a few lines short of it; the
-// same request made once the layout is done (the first idle time after it)
-// lands exactly. The position waiting for that.
-long g_settledShowPosition = 0;
-
-void ShowWhenSettled(wxIdleEvent& event) {
-    event.Skip();
-    auto* ctrl = wxDynamicCast(event.GetEventObject(), FileTextCtrl);
-    if (!ctrl) return;
-    ctrl->Unbind(wxEVT_IDLE, &ShowWhenSettled);
-    if (g_settledShowPosition <= ctrl->GetLastPosition()) ctrl->ShowPosition(g_settledShowPosition);
-}
-
-// Selects the hit at `offset`, the caret first, and brings it into view.
+// Selects the hit at `offset`, the caret first; the control brings the
+// caret, and with it the hit, into view.
 void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
     const long from = offset;
-    const long to = from + static_cast<long>(g_searchText.size());
     ctrl->SetInsertionPoint(from);
-    ctrl->SetSelection(from, to);
-    ctrl->ShowPosition(from);
-    g_settledShowPosition = from;
-    ctrl->Unbind(wxEVT_IDLE, &ShowWhenSettled);  // one request at a time
-    ctrl->Bind(wxEVT_IDLE, &ShowWhenSettled);
+    ctrl->SetSelection(from, from + static_cast<long>(g_searchText.size()));
 }
 
 // Replaces the first or every occurrence and puts the whole text back,
 // also when nothing was found; stops when the text cannot be fetched.
 void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
     int status = 0;
-    const std::string text = ctrl->GetDocumentText(&status);
+    std::string text = ctrl->GetDocumentText(&status);
     if (status == -3) return;
     const std::string result =
         all ? ReplaceAll(text, g_searchText, g_replaceText) : ReplaceFirst(text, g_searchText, g_replaceText);
+    std::string().swap(text);  // not needed while the control takes the new text
     // Setting the value puts the caret at the top: the command leaves it
     // where the user had it.
     const long caret = ctrl->GetInsertionPoint();

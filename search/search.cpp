@@ -38,20 +38,10 @@ std::string ReplaceFirst(std::string_view text, std::string_view pattern, std::s
     return out;
 }
 
-namespace {
-
-// memcpy that accepts the null data of an empty view.
-char* Put(char* dst, const char* src, std::size_t size) {
-    if (size) std::memcpy(dst, src, size);
-    return dst + size;
-}
-
-}  // namespace
-
 std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view replacement) {
     if (pattern.empty()) return std::string(text);
-    // The result is written once into a buffer of its final size (or, when
-    // it can only shrink, of the text's size, cut at the end); never moved.
+    // One buffer of the final size (or of the text's size when the result
+    // can only shrink), filled left to right: nothing is moved or rescanned.
     std::size_t capacity = text.size();
     if (replacement.size() > pattern.size()) {
         std::size_t count = 0;
@@ -60,16 +50,15 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
             ++count;
         capacity += count * (replacement.size() - pattern.size());
     }
-    std::string out(capacity, '\0');
-    char* dst = out.data();
+    std::string out;
+    out.reserve(capacity);
     std::size_t done = 0;
     for (std::size_t at = FindText(text, pattern, 0); at != kNotFound;
          at = FindText(text, pattern, at + pattern.size())) {
-        dst = Put(dst, text.data() + done, at - done);
-        dst = Put(dst, replacement.data(), replacement.size());
+        out.append(text.substr(done, at - done));
+        out.append(replacement);
         done = at + pattern.size();
     }
-    dst = Put(dst, text.data() + done, text.size() - done);
-    out.resize(static_cast<std::size_t>(dst - out.data()));
+    out.append(text.substr(done));
     return out;
 }

@@ -88,13 +88,22 @@ std::function<void(wxTextEntryDialog*)> CheckEntry(std::string caption, std::str
     };
 }
 
-// A Greek layout that is never available.
+// A Greek layout that can be loaded `loads` times, and then no more.
 class FailingLayout : public KeyboardLayout {
 public:
+    explicit FailingLayout(int loads) : m_loads(loads) {}
     Handle Active() override { return 7; }
-    bool LoadAndActivateGreek(Handle*) override { return false; }
+    bool LoadAndActivateGreek(Handle* loaded) override {
+        if (m_loads == 0) return false;
+        --m_loads;
+        *loaded = 8;
+        return true;
+    }
     void Activate(Handle) override { ++activations; }
     int activations = 0;
+
+private:
+    int m_loads;
 };
 
 }  // namespace
@@ -277,28 +286,50 @@ TEST_F(FindReplaceTest, ReplaceCommandsChangeTheTextAndMarkTheDocument) {
 }
 
 // With the language switch on and no Greek layout, the replace commands
-// warn once (from the text exchange) and leave the document untouched.
+// warn once (from the text exchange) and leave the document untouched:
+// whether the fetch fails, or only putting the new text back.
 TEST_F(FindReplaceTest, FailingKeyboardLayoutStopsTheReplaceCommands) {
-    FailingLayout layout;
+    g_languageSwitch = true;
+    const char* const noLayout = "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου";
+    for (int loads : {0, 1}) {
+        for (int command : {ID_REPLACE, ID_REPLACE_NEXT, ID_REPLACE_ALL}) {
+            SCOPED_TRACE(testing::Message() << "command " << command << ", loads " << loads);
+            Load("aXa", 1);
+            FailingLayout layout(loads);
+            InstallKeyboardLayout(&layout);
+            g_searchText = "a";
+            g_replaceText = "b";
+            if (command == ID_REPLACE_NEXT) {
+                wxTEST_DIALOG(Command(command), ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
+            } else {
+                wxTEST_DIALOG(Command(command), ExpectTextEntry("c", wxID_OK),
+                              ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
+            }
+            InstallKeyboardLayout(nullptr);
+            EXPECT_EQ(Text()->GetCp1253Value(), "aXa");
+            EXPECT_TRUE(Text()->m_saved);
+            EXPECT_EQ(Text()->GetInsertionPoint(), 1);
+            EXPECT_EQ(layout.activations, loads);  // the previous layout back after each load
+        }
+    }
+}
+
+// When the text cannot be fetched, Find and Find next search an empty text:
+// a miss, after the warning of the exchange.
+TEST_F(FindReplaceTest, FailingKeyboardLayoutMakesTheSearchesMiss) {
+    Load("abab");
+    Text()->SetSelection(1, 2);
+    FailingLayout layout(0);
     InstallKeyboardLayout(&layout);
     g_languageSwitch = true;
     const char* const noLayout = "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου";
-    for (int command : {ID_REPLACE, ID_REPLACE_NEXT, ID_REPLACE_ALL}) {
-        SCOPED_TRACE(command);
-        Load("aXa", 1);
-        g_searchText = "a";
-        g_replaceText = "b";
-        if (command == ID_REPLACE_NEXT) {
-            wxTEST_DIALOG(Command(command), ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
-        } else {
-            wxTEST_DIALOG(Command(command), ExpectTextEntry("c", wxID_OK),
-                          ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
-        }
-        EXPECT_EQ(Text()->GetCp1253Value(), "aXa");
-        EXPECT_TRUE(Text()->m_saved);
-        EXPECT_EQ(Text()->GetInsertionPoint(), 1);
-    }
-    EXPECT_EQ(layout.activations, 0);
+    wxTEST_DIALOG(Command(ID_FIND), ExpectTextEntry("ab", wxID_OK), ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
+    EXPECT_EQ(g_searchText, "ab");
+    EXPECT_EQ(g_foundPos, -1);
+    g_foundPos = 0;
+    wxTEST_DIALOG(Command(ID_FIND_NEXT), ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
+    EXPECT_EQ(g_foundPos, -1);
+    EXPECT_EQ(Selection(), std::make_pair(1L, 2L));
 }
 
 // The search values outlive the document: after another file is opened,
@@ -319,14 +350,11 @@ TEST_F(FindReplaceTest, FindNextContinuesAfterAnotherFileIsOpened) {
     EXPECT_EQ(Selection(), std::make_pair(6L, 8L));
 }
 
-// A hit far down the document is scrolled into view (also once GTK has
-// finished laying out the lines above it, which moves the view).
+// A hit far down the document is scrolled into view.
 TEST_F(FindReplaceTest, FindScrollsTheHitIntoView) {
     std::string text;
     for (int line = 0; line < 2000; ++line) text += line == 1500 ? "here is the target\n" : "filler line\n";
     Load(text);
-    m_frame->SetSize(600, 400);
-    Yield();
     wxTEST_DIALOG(Command(ID_FIND), ExpectTextEntry("target", wxID_OK));
     long column = 0, line = 0;
     Text()->PositionToXY(g_foundPos, &column, &line);
