@@ -1,6 +1,6 @@
 // Cost of the editor control's per-key work in a small and a large
-// document: the key release (page, line and column fields) and the
-// character handler; then the whole-text exchange at the control boundary.
+// document: the key release (page, line and column fields; unchanged, and
+// changed by a caret move) and the character handler; then the whole-text exchange at the control boundary.
 // The real editor is started on a private virtual X display.
 #include <benchmark/benchmark.h>
 
@@ -73,6 +73,25 @@ void KeyRelease(benchmark::State& state) {
     state.counters["lines"] = g_text->GetNumberOfLines();
 }
 
+// The same with the caret moved between releases (to another line and
+// column, outside the timing), so that the three fields really change and
+// are redrawn, as when the user moves through the text.
+void KeyReleaseCaretMoved(benchmark::State& state) {
+    Load(state.range(0));
+    const long middle = g_text->GetLastPosition() / 2;
+    const long positions[2] = {middle, middle + 203};
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_text->SetInsertionPoint(positions[turn ^= 1]);
+        state.ResumeTiming();
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.SetEventObject(g_text);
+        g_text->ProcessWindowEvent(up);
+    }
+    g_text->SetInsertionPoint(middle);
+}
+
 void CharHandler(benchmark::State& state) {
     Load(state.range(0));
     for (auto _ : state) {
@@ -139,6 +158,7 @@ int main(int argc, char** argv) {
     for (long size : sizes) {
         const std::string suffix = size < (1 << 20) ? "/1KB" : "/20MB";
         benchmark::RegisterBenchmark(("KeyRelease" + suffix).c_str(), KeyRelease)->Arg(size);
+        benchmark::RegisterBenchmark(("KeyReleaseCaretMoved" + suffix).c_str(), KeyReleaseCaretMoved)->Arg(size);
         benchmark::RegisterBenchmark(("CharHandler" + suffix).c_str(), CharHandler)->Arg(size);
         benchmark::RegisterBenchmark(("FetchWholeText" + suffix).c_str(), FetchWholeText)
             ->Arg(size)->Unit(benchmark::kMillisecond);

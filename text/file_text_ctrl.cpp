@@ -8,6 +8,7 @@
 #include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
 #include "text/cp1253_unicode.h"
+#include "text/large_buffer.h"
 #include "text/position.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(FileTextCtrl, wxTextCtrl);
@@ -61,29 +62,25 @@ namespace {
 
 static_assert(wxUSE_UNICODE_WCHAR, "the control boundary reads wxString's wchar_t buffer");
 
-// The bytes as control text, converted piece by piece straight into the
-// string's own buffer (no second copy of the whole text on the way).
-wxString ToControlText(const std::string& bytes) {
-    wxString text;
-    text.reserve(bytes.size());
-    wchar_t piece[8192];
-    for (std::size_t done = 0; done < bytes.size();) {
-        const std::size_t n = std::min(bytes.size() - done, sizeof piece / sizeof piece[0]);
-        Cp1253ToWide(bytes.data() + done, n, piece);
-        text.append(piece, n);
-        done += n;
-    }
-    return text;
+// The text as the control's characters, mapped straight into the string's
+// own storage (a large document is not copied a second time).
+wxString ToControlText(const std::string& text) {
+    wxString value;
+    value.reserve(text.size());
+    AdviseHugePages(value.wx_str(), text.size() * sizeof(wchar_t));
+    value.resize(text.size());
+    Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
+    return value;
 }
 
 }  // namespace
 
 std::string FileTextCtrl::GetCp1253Value() const {
     const wxString value = GetValue();
-    const std::wstring& wide = value.ToStdWstring();  // the string's own buffer, not a copy
-    std::string bytes(wide.size(), '\0');
-    WideToCp1253(wide.data(), wide.size(), &bytes[0]);
-    return bytes;
+    std::string text;
+    ResizeLarge(text, value.length());
+    WideToCp1253(value.wx_str(), value.length(), text.data());
+    return text;
 }
 
 void FileTextCtrl::SetCp1253Value(const std::string& text) { SetValue(ToControlText(text)); }

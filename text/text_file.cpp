@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "text/codepage.h"
+#include "text/large_buffer.h"
 
 std::size_t PieceLength(const char* data, std::size_t size) {
     const std::size_t limit = size < kMaxPieceSize ? size : kMaxPieceSize;
@@ -96,7 +97,7 @@ int ReadTextFile(const std::string& path, bool toWindows, int* fileType, std::st
     std::size_t length = 0;
     bool failed = false;
     for (;;) {
-        if (length == bytes.size()) bytes.resize(bytes.empty() ? capacity : bytes.size() * 2);
+        if (length == bytes.size()) ResizeLarge(bytes, bytes.empty() ? capacity : bytes.size() * 2);
         const std::size_t wanted = bytes.size() - length;
         const std::size_t got = std::fread(&bytes[length], 1, wanted, file);
         length += got;
@@ -127,6 +128,7 @@ std::string EncodeFileText(const std::string& text, int fileType, bool toDos) {
             ++lines;
         if (!endsWithLineFeed) ++lines;
         out.reserve(text.size() + lines + 1);
+        AdviseHugePages(out.data(), out.capacity());
         std::size_t start = 0;
         while (start < text.size()) {
             const std::size_t lf = text.find('\n', start);
@@ -137,6 +139,7 @@ std::string EncodeFileText(const std::string& text, int fileType, bool toDos) {
         }
     } else {
         out.reserve(text.size() + 1);
+        AdviseHugePages(out.data(), out.capacity());
         out = text;
         if (!endsWithLineFeed) out.push_back('\n');
         if (fileType == 3) {

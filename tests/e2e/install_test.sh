@@ -13,7 +13,7 @@ export GDK_BACKEND=x11 NO_AT_BRIDGE=1 LC_ALL=C.UTF-8
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -92,7 +92,7 @@ args_of() { tr '\0' '\n' <"/proc/$1/cmdline" | tail -n +2; }
 wait_window() {
   local pid=$1 title=$2 n w
   for n in $(seq 300); do
-    for w in $(xdotool search --pid "$pid" --onlyvisible --name '.' 2>/dev/null); do
+    for w in $(xdotool search --all --pid "$pid" --onlyvisible --name '.' 2>/dev/null); do
       [ "$(xdotool getwindowname "$w")" = "$title" ] && { echo "$w"; return 0; }
     done
     sleep 0.1
@@ -101,7 +101,7 @@ wait_window() {
 }
 visible_titles() {
   local w
-  for w in $(xdotool search --pid "$1" --onlyvisible --name '.' 2>/dev/null); do
+  for w in $(xdotool search --all --pid "$1" --onlyvisible --name '.' 2>/dev/null); do
     xdotool getwindowname "$w"
   done | sort
 }
@@ -114,7 +114,9 @@ start() {  # start ENV-ASSIGNMENTS... -- ARGS...; sets $pid
   pid=$!
   pids+=("$pid")
 }
-stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+# SIGKILL: the editor answers SIGTERM with its close handling, which can wait
+# on a dialog.
+stop() { kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 mkdir -p "$tmp/home" "$tmp/my docs" "$tmp/own home"
 
 # A sample template from the installed data, in a folder with a blank.

@@ -123,3 +123,20 @@ TEST_F(EditorTest, MenuBarMatchesTheMenuTable) {
         }
     }
 }
+
+TEST_F(EditorTest, HighlightedMenuItemShowsItsHelpInFieldZero) {
+    StartEditor();
+    const struct {
+        int id;
+        const char* shown;
+    } cases[] = {
+        {100, "Δημιουργία νέου αρχείου"},
+        {125, "Να γίνεται εναλλαγή/διόρθωση της κωδικοποίησης στο σώσιμο των αρχείων"},
+    };
+    for (const auto& c : cases) {
+        wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, c.id);
+        highlight.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(highlight);
+        EXPECT_EQ(StatusText(0).utf8_string(), c.shown);
+    }
+}

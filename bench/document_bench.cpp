@@ -1,0 +1,258 @@
+// Loading and saving a document: our own work (reading, line ends, code-page
+// conversion, the code-page 1253 mapping, encoding and the safe write) timed
+// apart from the control's (SetValue, GetValue), and single-purpose modes
+// whose peak memory bench/document_bench.sh measures with /usr/bin/time -v.
+//
+//   document_bench gen SIZE FILE     a DOS Greek file of ~80-byte CR LF lines
+//   document_bench time FILE [RUNS]  the timings (median of RUNS, default 5)
+//   document_bench load FILE         LoadFromFile, then the control settles
+//   document_bench control FILE      the control alone given the same text
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include "platform/safe_writer.h"
+#include "text/cp1253_unicode.h"
+#include "text/file_text_ctrl.h"
+#include "text/large_buffer.h"
+#include "text/text_file.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Thread CPU time of a piece of work: the machine is shared, and wall time
+// follows its load. The safe write also waits for the disk (fsync), which
+// only wall time shows; both are kept.
+struct Cost {
+    double cpu = 0, wall = 0;
+};
+
+double ThreadCpu() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+Cost Measure(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    const double cpu = ThreadCpu();
+    work();
+    return {ThreadCpu() - cpu, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+int Generate(unsigned long long size, const char* path) {
+    std::uint32_t state = 2463534242u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    const std::string punctuation = " .,:;-()/%*+=";
+    std::FILE* out = std::fopen(path, "wb");
+    if (!out) return 1;
+    std::string line;
+    for (unsigned long long written = 0; written < size; written += line.size()) {
+        line.clear();
+        const std::size_t length = 70 + next() % 20;
+        while (line.size() < length) {
+            const std::uint32_t r = next() % 100;
+            if (r < 55) line += static_cast<char>(0x98 + next() % 24);       // small letters
+            else if (r < 65) line += static_cast<char>(0x80 + next() % 24);  // capitals
+            else if (r < 70) line += static_cast<char>(0xE1 + next() % 9);   // with tonos
+            else if (r < 82) line += static_cast<char>('0' + next() % 10);
+            else line += punctuation[next() % punctuation.size()];
+        }
+        line += "\r\n";
+        std::fwrite(line.data(), 1, line.size(), out);
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
+// Lets the control do what it does after a new text (GTK lays it out in
+// the background) for the given time.
+void Settle(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+}
+
+struct Window {
+    wxFrame* frame;
+    FileTextCtrl* text;
+    Window() {
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(750, 500));
+        text = new FileTextCtrl(frame, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_RICH | wxHSCROLL | wxVSCROLL);
+        frame->Show();
+        Settle(0.2);
+    }
+    ~Window() {
+        frame->Destroy();
+        Settle(0.1);
+    }
+};
+
+// As SetCp1253Value builds the control's text.
+wxString ToControl(const std::string& bytes) {
+    wxString value;
+    value.reserve(bytes.size());
+    AdviseHugePages(value.wx_str(), bytes.size() * sizeof(wchar_t));
+    value.resize(bytes.size());
+    Cp1253ToWide(bytes.data(), bytes.size(), const_cast<wchar_t*>(value.wx_str()));
+    return value;
+}
+
+Cost Median(std::vector<Cost> v) {
+    Cost m;
+    std::vector<double> cpu, wall;
+    for (const Cost& c : v) {
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
+}
+
+int Time(const std::string& path, int runs) {
+    Window window;
+    const std::string out = path + ".saved";
+    std::vector<Cost> read, map, remap, set, get, unmap, encode, write, loadAll, saveAll;
+    std::size_t fileSize = 0, textSize = 0;
+    for (int run = 0; run < runs; ++run) {
+        window.text->SetValue(wxString());
+        Settle(0.05);
+        std::string text;
+        int type = 0;
+        wxString value;
+        read.push_back(Measure([&] { ReadTextFile(path, true, &type, &text); }));
+        map.push_back(Measure([&] { value = ToControl(text); }));
+        // The same mapping into the string it just filled: the table work
+        // without the cost of new pages for a fresh string.
+        remap.push_back(Measure([&] {
+            Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
+        }));
+        set.push_back(Measure([&] { window.text->SetValue(value); }));
+        textSize = text.size();
+        wxString back;
+        std::string bytes, content;
+        get.push_back(Measure([&] { back = window.text->GetValue(); }));
+        unmap.push_back(Measure([&] {
+            ResizeLarge(bytes, back.length());
+            WideToCp1253(back.wx_str(), back.length(), bytes.data());
+        }));
+        encode.push_back(Measure([&] { content = EncodeFileText(bytes, type, true); }));
+        write.push_back(Measure([&] { WriteFileSafely(out, content, true); }));
+        fileSize = content.size();
+        if (bytes != text) std::fprintf(stderr, "the control changed the text!\n");
+
+        window.text->SetValue(wxString());
+        Settle(0.05);
+        loadAll.push_back(Measure([&] { window.text->LoadFromFile(wxString::FromUTF8(path), true); }));
+        saveAll.push_back(Measure([&] { window.text->SaveToFile(wxString::FromUTF8(out), true); }));
+    }
+    std::remove(out.c_str());
+    const double mb = fileSize / 1e6;
+    auto row = [](const char* what, const Cost& c) {
+        std::printf("  %-38s cpu %8.1f ms   wall %8.1f ms\n", what, c.cpu * 1e3, c.wall * 1e3);
+    };
+    std::printf("file %s: %.1f MB, %zu characters, median of %d runs\n", path.c_str(), mb, textSize, runs);
+    row("load: read, line ends, cp737->cp1253", Median(read));
+    row("load: cp1253 -> control characters", Median(map));
+    row("  of which the table work alone", Median(remap));
+    row("load: control SetValue", Median(set));
+    row("load: LoadFromFile as a whole", Median(loadAll));
+    row("save: control GetValue", Median(get));
+    row("save: control characters -> cp1253", Median(unmap));
+    row("save: line ends, cp1253->cp737", Median(encode));
+    row("save: safe write (fsync, rename)", Median(write));
+    row("save: SaveToFile as a whole", Median(saveAll));
+    const double ownLoad = Median(read).cpu + Median(map).cpu;
+    const double ownSave = Median(unmap).cpu + Median(encode).cpu + Median(write).cpu;
+    const double control = Median(set).cpu + Median(get).cpu;
+    std::printf("  own work (cpu): load %.1f ms = %.0f MB/s, save %.1f ms = %.0f MB/s\n", ownLoad * 1e3,
+                mb / ownLoad, ownSave * 1e3, mb / ownSave);
+    std::printf("  own work %.1f ms against the control's %.1f ms (cpu): %.1f%%\n", (ownLoad + ownSave) * 1e3,
+                control * 1e3, 100.0 * (ownLoad + ownSave) / control);
+    return 0;
+}
+
+int Load(const std::string& path) {
+    Window window;
+    const int result = window.text->LoadFromFile(wxString::FromUTF8(path), true);
+    Settle(3.0);
+    std::printf("load: result %d, %zu characters\n", result, static_cast<std::size_t>(window.text->GetLastPosition()));
+    return result == 1 ? 0 : 1;
+}
+
+// The control alone: the text is built straight into the string the control
+// takes, a small chunk of the file at a time, so that nothing else is held.
+int ControlAlone(const std::string& path) {
+    Window window;
+    wxString value;
+    {
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        if (!in) return 1;
+        TextDecoder decoder(0, true);
+        std::vector<char> chunk(64 * 1024);
+        std::string text;
+        std::wstring wide;
+        for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) {
+            text.clear();
+            decoder.Feed(chunk.data(), n, &text);
+            wide.resize(text.size());
+            Cp1253ToWide(text.data(), text.size(), wide.data());
+            value.append(wide.data(), wide.size());
+        }
+        std::fclose(in);
+    }
+    window.text->SetValue(value);
+    value = wxString();
+    Settle(3.0);
+    std::printf("control: %zu characters\n", static_cast<std::size_t>(window.text->GetLastPosition()));
+    return 0;
+}
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "gen") return Generate(std::strtoull(argv[2], nullptr, 10), argv[3]);
+    if (argc < 3) {
+        std::fputs("usage: document_bench gen SIZE FILE | time FILE [RUNS] | load FILE | control FILE\n", stderr);
+        return 2;
+    }
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fputs("cannot start wxWidgets (no display?)\n", stderr);
+        return 2;
+    }
+    int status = 2;
+    const std::string mode = argv[1];
+    if (mode == "time") status = Time(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+    else if (mode == "load") status = Load(argv[2]);
+    else if (mode == "control") status = ControlAlone(argv[2]);
+    wxEntryCleanup();
+    return status;
+}
