@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "text/large_buffer.h"
+
 std::size_t FindText(std::string_view text, std::string_view pattern, std::size_t from) {
     if (pattern.empty() || from > text.size() || pattern.size() > text.size() - from) return kNotFound;
     const char* begin = text.data() + from;
@@ -52,6 +54,7 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
     }
     std::string out;
     out.reserve(capacity);
+    AdviseHugePages(out.data(), capacity);
     std::size_t done = 0;
     for (std::size_t at = FindText(text, pattern, 0); at != kNotFound;
          at = FindText(text, pattern, at + pattern.size())) {
