@@ -325,10 +325,9 @@ TEST_F(DocumentsTest, SaveOntoReadOnlyFileFailsAndKeepsIt) {
     Text()->SetCp1253Value("changed\n");
     Text()->m_saved = false;
     const std::string path = TempPath("doc.rep");
+    // Refused for every user, root included: the writer does not overwrite
+    // a file that has no write permission at all.
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    if (access(path.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "file permissions are not enforced for this user (uid " << getuid()
-                     << "): a read-only file is writable here";
     wxTEST_DIALOG(Command(ID_FILE_SAVE), ExpectMessage(wxID_OK, kSaveFailed, kWarning));
     EXPECT_EQ(ReadBytes(path), kDosFile);
     EXPECT_FALSE(Text()->m_saved);
