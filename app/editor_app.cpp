@@ -13,6 +13,7 @@
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
+#include "platform/greek_button_labels.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
 #include "text/file_text_ctrl.h"
@@ -82,6 +83,7 @@ bool EditorApp::OnInit() {
     // 7. The main window. Its .htm pages must not go through the system's
     // type database, which calls them XHTML and shows their source.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
+    InstallGreekStockLabels();
     EditorFrame* frame = new EditorFrame(nullptr, wxID_ANY, "Orvik", wxPoint(30, 50), wxSize(750, 500),
                                          wxDEFAULT_FRAME_STYLE);
     g_mainFrame = frame;

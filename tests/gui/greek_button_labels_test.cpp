@@ -1,0 +1,26 @@
+#include "tests/gui/harness.h"
+
+#include <wx/button.h>
+#include <wx/numdlg.h>
+#include <wx/textdlg.h>
+
+#include "app/editor_frame.h"
+#include "platform/greek_button_labels.h"
+
+// wx's entry dialogs get GTK's English stock "Cancel"; ours says "Άκυρο".
+TEST_F(EditorTest, EntryDialogsCancelInGreekAndCustomLabelsKept) {
+    StartEditor();
+    wxTextEntryDialog text(m_frame, "x");
+    wxNumberEntryDialog number(m_frame, "x", "y", "z", 5, 1, 10);
+    for (wxDialog* dialog : {static_cast<wxDialog*>(&text), static_cast<wxDialog*>(&number)}) {
+        UseGreekStockLabels(dialog);
+        auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->GetLabel().utf8_string(), "Άκυρο");
+    }
+
+    wxDialog own(m_frame, wxID_ANY, "own");
+    auto* custom = new wxButton(&own, wxID_CANCEL, wxString::FromUTF8("Ακυρο"));
+    UseGreekStockLabels(&own);
+    EXPECT_EQ(custom->GetLabel().utf8_string(), "Ακυρο");
+}
