@@ -90,25 +90,6 @@ bool ResolveTarget(const std::string& target, std::string& real, bool& exists) {
     return false;
 }
 
-// Writes everything, resuming after short writes and interruptions.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const std::size_t chunk = size < (std::size_t(1) << 30) ? size : (std::size_t(1) << 30);
-        const ssize_t n = ::write(fd, data, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool PWriteAll(int fd, const char* data, std::size_t size, off_t offset) {
     while (size > 0) {
         const std::size_t chunk = size < (std::size_t(1) << 30) ? size : (std::size_t(1) << 30);
@@ -136,6 +117,24 @@ mode_t CurrentUmask() {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const std::size_t chunk = size < (std::size_t(1) << 30) ? size : (std::size_t(1) << 30);
+        const ssize_t n = ::write(fd, data, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 struct SafeFileWriter::Impl {
     enum class State { Fresh, Ready, Failed, Done };

@@ -49,3 +49,7 @@ private:
 
 // Everything at once: Begin, one Write, Commit.
 SafeWriteStatus WriteFileSafely(const std::string& target, const std::string& content, bool flushToDisk);
+
+// Writes all of data to the file descriptor, going on after short writes and
+// interrupted calls. False (errno set) when a write fails.
+bool WriteAll(int fd, const char* data, std::size_t size);

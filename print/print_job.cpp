@@ -11,6 +11,7 @@
 
 #include "app/editor_frame.h"
 #include "app/globals.h"
+#include "platform/safe_writer.h"
 #include "app/messages.h"
 #include "platform/message_box.h"
 #include "print/print_command_line.h"

@@ -1,8 +1,6 @@
 #include "print/print_stream.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 #include "text/codepage.h"
 
@@ -32,21 +30,4 @@ std::string PrintStream(const std::string& text, bool toDosGreek, bool feedLastP
     if (toDosGreek && !out.empty()) ConvertToDosGreek(&out[0], out.size());
     if (feedLastPage) out += '\f';
     return out;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }

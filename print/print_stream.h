@@ -16,7 +16,3 @@ std::string PrintedText(const std::string& text, long from, long to);
 // the text when feedLastPage. Lines of any length are printed whole, and a
 // NUL byte of the text is printed like any other byte.
 std::string PrintStream(const std::string& text, bool toDosGreek, bool feedLastPage);
-
-// Writes all of data to the file descriptor, going on after short writes and
-// interrupted calls. False (errno set) when a write fails.
-bool WriteAll(int fd, const char* data, std::size_t size);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/safe_writer.h"
 #include "print/print_command_line.h"
 #include "print/print_stream.h"
 
