@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/codepage.h"
+#include "text/text_file.h"
 
 std::string PrintedText(const std::string& text, long from, long to) {
     if (from == to) return text;
@@ -15,19 +15,9 @@ std::string PrintedText(const std::string& text, long from, long to) {
 }
 
 std::string PrintStream(const std::string& text, bool toDosGreek, bool feedLastPage) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 3);
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        std::size_t end = text.find('\n', offset);
-        if (end == std::string::npos) end = text.size();
-        out.append(text, offset, end - offset);
-        out += "\r\n";
-        offset = end + 1;
-    }
-    // CR and LF are below 0x80 and not "~", so converting the whole stream
-    // is the same as converting every line with its line end.
-    if (toDosGreek && !out.empty()) ConvertToDosGreek(&out[0], out.size());
+    // Printer lines are the lines of a Windows-type file: CR LF after every
+    // line, the last one included, and no extra empty line.
+    std::string out = EncodeFileText(text, FILETYPE_WINDOWS, toDosGreek);
     if (feedLastPage) out += '\f';
     return out;
 }

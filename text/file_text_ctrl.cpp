@@ -132,8 +132,7 @@ void FileTextCtrl::OnKeyUp(wxKeyEvent& event) {
 }
 
 void FileTextCtrl::OnChar(wxKeyEvent& event) {
-    m_saved = false;
-    if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
+    MarkChanged();
     event.Skip();
 }
 

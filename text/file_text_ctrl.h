@@ -7,12 +7,7 @@
 
 #include <wx/textctrl.h>
 
-enum FileType {
-    FILETYPE_UNDETERMINED = 0,
-    FILETYPE_LINUX = 1,
-    FILETYPE_WINDOWS = 2,
-    FILETYPE_MACINTOSH = 3,
-};
+#include "text/text_file.h"  // FileType
 
 class FileTextCtrl : public wxTextCtrl {
 public:

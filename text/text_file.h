@@ -17,6 +17,14 @@
 #include <cstddef>
 #include <string>
 
+// The line-end convention of a document (numbered as wxTextFileType).
+enum FileType {
+    FILETYPE_UNDETERMINED = 0,
+    FILETYPE_LINUX = 1,
+    FILETYPE_WINDOWS = 2,
+    FILETYPE_MACINTOSH = 3,
+};
+
 // The most one read takes of a file.
 constexpr std::size_t kMaxPieceSize = 1023;
 
