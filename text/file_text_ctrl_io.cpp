@@ -39,6 +39,7 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
         m_fileName = name;
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
+        TextBuffer::OriginScope load(*m_buffer, EditOrigin::Load);
         SetCp1253Value(std::move(text));
     }
     ShowStatus(wxString());
