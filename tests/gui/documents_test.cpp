@@ -23,7 +23,7 @@
 namespace {
 
 const char* const kFilter =
-    "Ολα τα αρχεία (*.*)|*.*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
+    "Ολα τα αρχεία (*.*)|*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
     "Οδηγοί ετικετών (*.lab)|*.lab|Ειδικοί οδηγοί (*.rdr)|*.rdr|"
     "Προσωρινά αρχεία Veltrona (*.@@@)|*.@@@|Αρχεία κειμένου (*.txt)|*.txt";
 const char* const kAskNew =
@@ -497,8 +497,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ExitSaveFailsStaysOpen", Ending::Exit, Doc::NamedUnwritable, {Yes, SaveFailedMessage}, false, ""},
         EndCase{"CloseSaved", Ending::CloseBox, Doc::Saved, {}, true, ""},
         EndCase{"CloseNamedYesSaves", Ending::CloseBox, Doc::Named, {Yes}, true, "dos"},
-        EndCase{"CloseUnnamedCancelledDialogCloses", Ending::CloseBox, Doc::Unnamed, {Yes, CancelledSaveAsDialog},
-                true, ""},
+        // The close box keeps the window and the document when the save dialog is cancelled.
+        EndCase{"CloseUnnamedCancelledDialogKeepsTheWindow", Ending::CloseBox, Doc::Unnamed,
+                {Yes, CancelledSaveAsDialog}, false, ""},
         EndCase{"CloseUnnamedYesSavesWithDialog", Ending::CloseBox, Doc::Unnamed, {Yes, SaveAsDialog}, true, "dos"},
         EndCase{"CloseNo", Ending::CloseBox, Doc::Named, {No}, true, ""},
         EndCase{"CloseCancel", Ending::CloseBox, Doc::Named, {Cancel}, false, ""},
