@@ -33,6 +33,8 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = 0;
     std::string text;
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
     const int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
     if (result == 1) {
         m_fileType = fileType;
@@ -50,6 +52,8 @@ int FileTextCtrl::InsertFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = m_fileType;
     std::string text;
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
     const int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
     if (result == 1) {
         m_fileType = fileType;
