@@ -93,8 +93,10 @@ ConvertResult ConvertFile(const char* name, Direction direction) {
     }
     if (n < 0) return ConvertResult::CannotOpen;
     // Another program changed the file meanwhile (it appended, say): the
-    // conversion would lose that, so the file is left as it is.
-    if (!Unchanged(in.Fd(), name, before, total)) return ConvertResult::CannotWrite;
-    if (out.Commit() != SafeWriteStatus::Ok) return ConvertResult::CannotWrite;
+    // conversion would lose that, so the file is left as it is. Checked at
+    // the last moment before the file is replaced.
+    const int fd = in.Fd();
+    if (out.Commit([&] { return Unchanged(fd, name, before, total); }) != SafeWriteStatus::Ok)
+        return ConvertResult::CannotWrite;
     return ConvertResult::Done;
 }

@@ -484,6 +484,7 @@ struct SafeFileWriter::Impl {
     bool tempNamed = false;      // it has that name now
     mode_t finalMode = 0;        // given to the temporary file at Commit
     std::string held;            // the new content, in place only
+    std::function<bool()> stillValid;  // asked just before the target changes
 
     // The copy of the old content while the target is overwritten in place.
     int copyDirFd = -1, copyFd = -1;
@@ -680,6 +681,7 @@ struct SafeFileWriter::Impl {
             }
             tempNamed = true;
         }
+        if (!StillValid()) return Fail(SafeWriteStatus::WriteFailed);
         if (::renameat(dirFd, tempName.c_str(), dirFd, BaseName(real).c_str()) != 0) {
             if (errno == EBUSY && exists) return SwitchToInPlace();
             return Fail(SafeWriteStatus::WriteFailed);
@@ -752,6 +754,7 @@ struct SafeFileWriter::Impl {
             errno != ENOSYS)
             return Fail(SafeWriteStatus::WriteFailed);
         if (!createdTarget && !KeepOldContent(now)) return Fail(SafeWriteStatus::WriteFailed);
+        if (!StillValid()) return Fail(SafeWriteStatus::WriteFailed);
         if (!PWriteAll(fd, held.data(), size, 0)) return Restore();
         if (static_cast<off_t>(size) < now.st_size && ::ftruncate(fd, static_cast<off_t>(size)) != 0)
             return Restore();
@@ -784,7 +787,14 @@ struct SafeFileWriter::Impl {
         return Fail(SafeWriteStatus::WriteFailed);
     }
 
-    SafeWriteStatus Commit() {
+    bool StillValid() {
+        if (!stillValid || stillValid()) return true;
+        errno = ESTALE;
+        return false;
+    }
+
+    SafeWriteStatus Commit(const std::function<bool()>& check) {
+        stillValid = check;
         if (state != State::Ready) {
             if (error == 0) error = EINVAL;
             return SafeWriteStatus::WriteFailed;
@@ -809,7 +819,9 @@ SafeWriteStatus SafeFileWriter::Begin() { return m_impl->Begin(); }
 
 bool SafeFileWriter::Write(const char* data, std::size_t size) { return m_impl->Write(data, size); }
 
-SafeWriteStatus SafeFileWriter::Commit() { return m_impl->Commit(); }
+SafeWriteStatus SafeFileWriter::Commit(const std::function<bool()>& stillValid) {
+    return m_impl->Commit(stillValid);
+}
 
 bool SafeFileWriter::InPlace() const { return m_impl->inPlace; }
 

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,9 @@ public:
     // Appends to the new content; false once anything has failed.
     bool Write(const char* data, std::size_t size);
     // Puts the new content in place. After a failure the target is as before.
-    SafeWriteStatus Commit();
+    // stillValid, when given, is asked at the last moment before the target
+    // changes; false makes the commit fail (errno ESTALE) and leaves it.
+    SafeWriteStatus Commit(const std::function<bool()>& stillValid = {});
 
     // True when the target is to be overwritten in place (the new content is
     // then held in memory until Commit).
