@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "app/command_line_file.h"
 #include "app/editor_app.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
@@ -114,6 +115,8 @@ EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     wxGetApp().argc = static_cast<int>(storage.size());
     wxGetApp().argv.Init(static_cast<int>(storage.size()), argv.data());
+    // As the real main does: the arguments' bytes before wx converts them.
+    KeepCommandLineArguments(args);
     EXPECT_TRUE(wxGetApp().OnInit());
     m_frame = g_mainFrame;
     if (!m_frame) return nullptr;
@@ -274,24 +277,17 @@ int ExpectTextEntry::OnInvoked(wxTextEntryDialog* dialog) const {
     return m_id;
 }
 
-namespace {
-// wxNumberEntryDialog keeps the number its OK button accepted in a protected member.
-struct NumberEntryAccess : wxNumberEntryDialog {
-    static void SetAccepted(wxNumberEntryDialog* dialog, long value) {
-        static_cast<NumberEntryAccess*>(dialog)->m_value = value;
-    }
-    static long Min(wxNumberEntryDialog* d) { return static_cast<NumberEntryAccess*>(d)->m_min; }
-    static long Max(wxNumberEntryDialog* d) { return static_cast<NumberEntryAccess*>(d)->m_max; }
-};
-}  // namespace
-
-int ExpectNumberEntry::OnInvoked(wxNumberEntryDialog* dialog) const {
+int ExpectNumberEntry::OnInvoked(PageLengthDialog* dialog) const {
     if (m_check) m_check(dialog);
     if (m_id != wxID_OK) return m_id;
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) spin->SetValue(static_cast<int>(m_value));
-    const bool inRange = m_value >= NumberEntryAccess::Min(dialog) && m_value <= NumberEntryAccess::Max(dialog);
-    NumberEntryAccess::SetAccepted(dialog, inRange ? m_value : -1);
+    // Typing replaces the selected starting value (an empty text: deleting it).
+    wxTextCtrl* field = dialog->Field();
+    field->SetFocus();
+    field->SelectAll();
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    field->Replace(from, to, m_typed);
+    EXPECT_EQ(field->GetValue(), m_typed) << "the field did not take what was typed";
     return m_id;
 }
 
