@@ -110,7 +110,10 @@ bool EditorApp::OnInit() {
     frame->SetFont(m_font);
     text->SetFont(m_font);
     text->SetFocus();
-    text->SetValue(wxString());
+    {
+        TextBuffer::OriginScope load(text->Buffer(), EditOrigin::Load);
+        text->SetValue(wxString());
+    }
     SetTopWindow(frame);
 
     // 10. The help book.

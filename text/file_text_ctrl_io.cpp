@@ -30,10 +30,12 @@ std::string FilePath(const wxString& name) { return FileNameBytes(name); }
 // file is then refused (-1) and the control stays as it was.
 int TakeText(FileTextCtrl* control, std::string&& text, bool insert) {
     try {
-        if (insert)
+        if (insert) {
             control->WriteCp1253Text(text);
-        else
+        } else {
+            TextBuffer::OriginScope load(control->Buffer(), EditOrigin::Load);
             control->SetCp1253Value(std::move(text));
+        }
     } catch (const std::bad_alloc&) {
         return -1;
     } catch (const std::length_error&) {

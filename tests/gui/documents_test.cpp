@@ -403,7 +403,7 @@ TEST_F(DocumentsTest, TextThatCannotBeFetchedIsNotSaved) {
     EXPECT_FALSE(Text()->m_saved);
 }
 
-TEST_F(DocumentsTest, InsertGoesToTheCaretAndKeepsTheDocumentState) {
+TEST_F(DocumentsTest, InsertGoesToTheCaretAndCountsAsAChange) {
     StartEditor();
     const std::string mac = TempPath("mac.txt");
     WriteBytes(mac, "\x80\r\x81\r");
@@ -424,13 +424,13 @@ TEST_F(DocumentsTest, InsertGoesToTheCaretAndKeepsTheDocumentState) {
     WithDialogs([&] { Command(ID_FILE_INSERT); }, {FileDialog(mac, "Διάβασμα (προσθήκη) αρχείου", false)});
     EXPECT_EQ(Value(), "aX\nY\nd\n");
     EXPECT_EQ(Text()->m_fileType, FILETYPE_WINDOWS);
-    EXPECT_TRUE(Text()->m_saved);  // insert leaves the saved flag alone
+    EXPECT_FALSE(Text()->m_saved);  // inserted text is a change like a paste
     EXPECT_EQ(Title(), "Orvik - " + path);
 
-    // So Exit right after ends the program without a question.
-    Command(ID_FILE_EXIT);
+    // So Exit right after asks, and Yes saves the inserted text.
+    WithDialogs([&] { Command(ID_FILE_EXIT); }, {Question(kAskEnd, wxID_YES)});
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ReadBytes(path), "ab\r\ncd\r\n");
+    EXPECT_EQ(ReadBytes(path), "aX\r\nY\r\nd\r\n");
 }
 
 // --- Exit and window close: one process per sequence, as each may end it. ---
