@@ -307,4 +307,34 @@ TEST_F(OrvikTest, InputThatIsNoOrdinaryFileIsRefused) {
     }
 }
 
+// "Ολα τα αρχεία (*.*)" lists every file, names without a dot too: in a
+// folder holding "notes" and "z.rep", the first row of the real open dialog
+// is "notes" (GTK's "*.*" would hide it and offer "z.rep" first).
+TEST_F(OrvikTest, AllFilesFilterListsNamesWithoutADot) {
+    const std::string folder = m_dir + "/templates";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/notes", "\x80\r\n");
+    WriteFile(folder + "/z.rep", "\x81\r\n");
+    Launch launch;
+    launch.env = {"GSETTINGS_BACKEND=memory"};
+    StartOrvik({}, launch);
+    const std::string window = WaitForWindow("^Orvik$");
+    ASSERT_FALSE(window.empty());
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+    const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
+    ASSERT_FALSE(dialog.empty());
+    Xdotool({"windowfocus", "--sync", dialog});
+    // Into the folder through the location field, then the first row.
+    Xdotool({"key", "--clearmodifiers", "ctrl+l"});
+    Xdotool({"type", "--delay", "30", folder + "/"});
+    Xdotool({"key", "--clearmodifiers", "Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Xdotool({"key", "--clearmodifiers", "Home"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdotool({"key", "--clearmodifiers", "Return"});
+    EXPECT_FALSE(WaitForWindow("^Orvik - " + folder + "/notes$").empty())
+        << "opened instead: " << WindowTitle(WaitForWindow("^Orvik"));
+}
+
 #endif  // ORVIK_PATH
