@@ -152,6 +152,16 @@ protected:
         return window;
     }
 
+    // In the open dialog now showing (it starts in the editor's working
+    // folder), the first row of the list, as a user picks it.
+    void PickFirstRow(const std::string& dialog) {
+        Xdotool({"windowfocus", "--sync", dialog});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdotool({"key", "--clearmodifiers", "Home"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"key", "--clearmodifiers", "Return"});
+    }
+
     static std::string WindowTitle(const std::string& window) {
         const ProcessResult r = RunProcess({"/usr/bin/xdotool", "getwindowname", window});
         return r.out.substr(0, r.out.find('\n'));
@@ -317,6 +327,7 @@ TEST_F(OrvikTest, AllFilesFilterListsNamesWithoutADot) {
     WriteFile(folder + "/z.rep", "\x81\r\n");
     Launch launch;
     launch.env = {"GSETTINGS_BACKEND=memory"};
+    launch.cwd = folder;
     StartOrvik({}, launch);
     const std::string window = WaitForWindow("^Orvik$");
     ASSERT_FALSE(window.empty());
@@ -324,17 +335,56 @@ TEST_F(OrvikTest, AllFilesFilterListsNamesWithoutADot) {
     Xdotool({"key", "--clearmodifiers", "ctrl+o"});
     const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
     ASSERT_FALSE(dialog.empty());
-    Xdotool({"windowfocus", "--sync", dialog});
-    // Into the folder through the location field, then the first row.
-    Xdotool({"key", "--clearmodifiers", "ctrl+l"});
-    Xdotool({"type", "--delay", "30", folder + "/"});
-    Xdotool({"key", "--clearmodifiers", "Return"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Xdotool({"key", "--clearmodifiers", "Home"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Xdotool({"key", "--clearmodifiers", "Return"});
+    PickFirstRow(dialog);
     EXPECT_FALSE(WaitForWindow("^Orvik - " + folder + "/notes$").empty())
         << "opened instead: " << WindowTitle(WaitForWindow("^Orvik"));
+}
+
+// A name picked in the real open dialog is the file's own bytes, in any
+// locale: a Greek UTF-8 name and an ISO 8859-7 one open, show in the title,
+// and Ctrl-S writes exactly that file again.
+TEST_F(OrvikTest, NamesPickedInTheOpenDialogAreTheirBytes) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* lang;
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"C", "\xCE\x91\xCE\xB2.rep", "\xCE\x91\xCE\xB2.rep"},
+        {"C", "\xC1\xE2.rep", fffd + fffd + ".rep"},
+        {"C.UTF-8", "\xC1\xE2.rep", fffd + fffd + ".rep"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + testing::PrintToString(c.name));
+        const std::string folder = m_dir + "/pick" + std::to_string(++round);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        WriteFile(folder + "/" + c.name, "\x80\x99\r\n");
+        Launch launch;
+        launch.env = {"GSETTINGS_BACKEND=memory", "LC_ALL", "LANGUAGE", std::string("LANG=") + c.lang};
+        launch.cwd = folder;
+        StartOrvik({}, launch);
+        const std::string window = WaitForWindow("^Orvik$");
+        ASSERT_FALSE(window.empty());
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
+        ASSERT_FALSE(dialog.empty());
+        PickFirstRow(dialog);
+        const std::string opened = WaitForWindow("^Orvik - ");
+        ASSERT_FALSE(opened.empty()) << "nothing was opened";
+        EXPECT_EQ(WindowTitle(opened), "Orvik - " + folder + "/" + c.shown);
+        Xdotool({"windowfocus", "--sync", opened});
+        // The Return that picked the row can also reach the editor as a
+        // line break at the start (the same on the editor before this
+        // change); BackSpace takes it away, or does nothing at the start.
+        Xdotool({"key", "--clearmodifiers", "BackSpace"});
+        Xdotool({"key", "--clearmodifiers", "x"});
+        Xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(folder + "/" + c.name) == "x\x80\x99\r\n"; }, 10000))
+            << testing::PrintToString(ReadFile(folder + "/" + c.name));
+        StopOrvik();
+    }
 }
 
 #endif  // ORVIK_PATH
