@@ -7,8 +7,8 @@
 #include "app/messages.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
-#include "text/file_chooser.h"
 #include "text/file_text_ctrl.h"
+#include "text/text_buffer.h"
 
 namespace {
 
@@ -77,7 +77,10 @@ void EditorFrame::OnNew(wxCommandEvent&) {
     if (!m_textCtrl->m_saved && Ask(kAskBeforeNew) != wxYES) return;
     m_textCtrl->m_fileName = wxString();
     m_textCtrl->m_saved = true;
-    m_textCtrl->SetValue(wxString());
+    {
+        TextBuffer::OriginScope load(m_textCtrl->Buffer(), EditOrigin::Load);
+        m_textCtrl->SetValue(wxString());
+    }
     m_textCtrl->Refresh(true);
     SetTitle("Orvik");
 }
