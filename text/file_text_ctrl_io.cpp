@@ -39,8 +39,12 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
         m_fileName = name;
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
-        TextBuffer::OriginScope load(*m_buffer, EditOrigin::Load);
-        SetCp1253Value(std::move(text));
+        m_codePage = toWindows ? 737 : 928;
+        {
+            TextBuffer::OriginScope load(*m_buffer, EditOrigin::Load);
+            SetCp1253Value(std::move(text));
+        }
+        if (m_savedCallback) m_savedCallback();
     }
     ShowStatus(wxString());
     return result;
@@ -83,6 +87,7 @@ int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
         m_fileName = name;
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
+        if (m_savedCallback) m_savedCallback();
     }
     ShowStatus(wxString());
     return result;
