@@ -145,7 +145,6 @@ protected:
 
     // Types into the window and gives the editor time to take the keys.
     void TypeInto(const std::string& window, const std::string& text) {
-        Xdotool({"windowactivate", "--sync", window});
         Xdotool({"windowfocus", "--sync", window});
         Xdotool({"key", "--clearmodifiers", "ctrl+End"});
         Xdotool({"type", "--clearmodifiers", "--delay", "30", text});
@@ -155,7 +154,6 @@ protected:
     // Answers the offer with a key: Return (Yes, the default), Escape
     // (Cancel), or the keys that reach No.
     void Answer(const std::string& box, const std::vector<std::string>& keys) {
-        Xdotool({"windowactivate", "--sync", box});
         Xdotool({"windowfocus", "--sync", box});
         Pause(300);
         for (const std::string& key : keys) Xdotool({"key", "--clearmodifiers", key});
@@ -288,7 +286,7 @@ TEST_F(OrvikRecoveryTest, NoDeletesTheCopyAndCancelKeepsIt) {
     pid_t pid = StartOrvik({other});
     std::string box = WaitForWindow(kOfferTitle, pid);
     ASSERT_FALSE(box.empty());
-    Answer(box, {"shift+Tab", "Return"});  // from Yes back to No
+    Answer(box, {"shift+Tab", "shift+Tab", "Return"});  // from Yes, past Cancel, to No
     EXPECT_FALSE(WaitForWindow("^Orvik - " + other + "$", pid).empty()) << "the command-line file was not opened";
     EXPECT_TRUE(WaitFor([&] { return Copies().empty(); })) << "No kept the copy";
     Xdotool({"key", "--clearmodifiers", "ctrl+q"});

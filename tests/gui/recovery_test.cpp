@@ -164,12 +164,13 @@ TEST_F(RecoveryTest, CopyComesFiveSecondsAfterTheLastChange) {
     ASSERT_TRUE(StartEditor());
     FocusEditor();
     const auto start = std::chrono::steady_clock::now();
+    auto lastKey = start;
     for (int i = 0; i < 6; ++i) {
         TypeText("k");
+        lastKey = std::chrono::steady_clock::now();
         WaitFor([] { return false; }, 500);
         EXPECT_FALSE(HasOwnCopy()) << "a copy while typing, after key " << i;
     }
-    const auto lastKey = std::chrono::steady_clock::now();
     EXPECT_FALSE(WaitFor([&] { return HasOwnCopy(); }, 4000)) << "the copy came early";
     ASSERT_TRUE(WaitFor([&] { return HasOwnCopy(); }, 10000)) << "no copy after the typing stopped";
     EXPECT_GE(std::chrono::steady_clock::now() - lastKey, std::chrono::milliseconds(4500));
