@@ -14,6 +14,7 @@
 #include "app/display_loss.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
+#include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
 
@@ -26,13 +27,6 @@ constexpr const char* kNoName = "χωρίς όνομα";
 constexpr const char* kCannotWrite = "Δεν μπορεί να γραφτεί το αντίγραφο ανάκτησης του κειμένου";
 
 RecoveryKeeper* g_keeper = nullptr;
-
-std::string NameBytes(const wxString& name) {
-    const wxCharBuffer bytes = name.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
-
-wxString NameFromBytes(const std::string& bytes) { return wxString(bytes.c_str(), *wxConvFileName); }
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -128,7 +122,7 @@ bool RecoveryKeeper::Update(bool flushToDisk) {
 
 bool RecoveryKeeper::WriteCopy(std::uint64_t caret, bool flushToDisk) {
     RecoveryInfo info;
-    info.name = NameBytes(m_text->m_fileName);
+    info.name = FileNameBytes(m_text->m_fileName);
     info.fileType = m_text->m_fileType;
     info.codePage = m_text->m_codePage == 928 ? kCodePageIso8859_7 : kCodePageDosGreek;
     info.caret = caret;
@@ -157,12 +151,13 @@ bool RecoveryKeeper::Restore(const RecoveryInfo& info, std::string text) {
     }
     m_mirror.Assign(std::move(text));
     m_mirrorCurrent = true;
-    control->m_fileName = NameFromBytes(info.name);
+    control->m_fileName = FileNameFromBytes(info.name);
+    control->ForgetFileStamp();  // what the file was when it was read is not known here
     control->m_fileType = info.fileType;
     control->m_codePage = info.codePage;
     if (g_mainFrame)
         g_mainFrame->SetTitle(control->m_fileName.empty() ? wxString("Orvik")
-                                                          : wxString::Format("Orvik - %s", control->m_fileName));
+                                                          : "Orvik - " + DisplayFileName(control->m_fileName));
     const long caret = static_cast<long>(std::min<std::uint64_t>(info.caret, m_mirror.size()));
     control->SetInsertionPoint(caret);
     control->ShowPosition(caret);
@@ -253,7 +248,8 @@ bool OfferCopies(RecoveryKeeper* keeper, const std::string& folderPath) {
     if (folder.Get() < 0) return false;
     std::vector<FoundCopy> copies = FindDeadCopies(folder.Get());
     for (FoundCopy& copy : copies) {
-        const wxString name = copy.info.name.empty() ? Utf8(kNoName) : NameFromBytes(copy.info.name);
+        const wxString name =
+            copy.info.name.empty() ? Utf8(kNoName) : DisplayFileName(FileNameFromBytes(copy.info.name));
         const wxString question = wxString::Format(Utf8(kQuestion), name,
                                                    wxString::FromUTF8(FormatLastChange(copy.info.lastChange)));
         const int answer =

@@ -44,8 +44,19 @@ public:
 
     void UpdatePositionFields();
 
-    // Called whenever a load or a save has left the document saved.
+    // True when the file the document's name leads to is no longer the one
+    // it was read from or last saved to (changed, replaced or removed by
+    // another program). False when nothing was recorded for that name.
+    bool FileChangedOnDisk() const;
+    // Forgets what was recorded (the document no longer has that file).
+    void ForgetFileStamp();
+
+    // Called whenever a load or a save has left the document saved, and by
+    // NotifySaved (New: a document that is saved without a file).
     void SetSavedCallback(std::function<void()> callback) { m_savedCallback = std::move(callback); }
+    void NotifySaved() {
+        if (m_savedCallback) m_savedCallback();
+    }
 
     int m_linesPerPage;
     int m_fileType;
@@ -56,6 +67,13 @@ public:
     int m_codePage;
 
 private:
+    void RecordFileStamp(const wxString& name, const FileStamp& stamp);
+
+    // The file m_fileName led to when it was read or last saved, and the
+    // name that stamp belongs to.
+    FileStamp m_fileStamp;
+    wxString m_stampedName;
+
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);

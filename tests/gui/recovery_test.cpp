@@ -22,6 +22,7 @@
 #include "app/recovery_copy.h"
 #include "app/recovery_folder.h"
 #include "app/recovery_keeper.h"
+#include "platform/file_name.h"
 #include "tests/gui/harness.h"
 #include "text/file_text_ctrl.h"
 
@@ -285,7 +286,7 @@ TEST_F(RecoveryTest, OfferTakesBackOneCopyAsItWas) {
     // UTF-8 comes back byte for byte.
     wxTEST_DIALOG(StartEditor({cmdLine}), ExpectMessage(wxID_NO, {}, kCaption), ExpectMessage(wxID_YES, {}, kCaption));
     EXPECT_EQ(Text()->GetCp1253Value(), "oldest");
-    EXPECT_EQ(std::string(Text()->m_fileName.fn_str()), named);
+    EXPECT_EQ(FileNameBytes(Text()->m_fileName), named);
     EXPECT_EQ(Text()->m_codePage, 737);
     CloseEditor();
     EXPECT_EQ(Files(), std::vector<std::string>{"orvik-9-9-9.copy"});
