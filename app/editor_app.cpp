@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "app/messages.h"
 #include "platform/greek_button_labels.h"
+#include "platform/gtk_texts.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
 #include "text/file_text_ctrl.h"
@@ -79,6 +80,9 @@ bool EditorApp::OnInit() {
         wxLogNull quiet;  // a missing catalogue is ignored without a message
         m_locale.AddCatalog("el");
     }
+    // GTK's own dialogs and menus take their texts from GTK's domain, which
+    // the "C" locale above switches off.
+    UseGreekToolkitTexts();
 
     // 7. The main window. Its .htm pages must not go through the system's
     // type database, which calls them XHTML and shows their source.
@@ -101,6 +105,7 @@ bool EditorApp::OnInit() {
     text->SetFont(m_font);
     text->SetFocus();
     text->SetValue(wxString());
+    LeaveOutEmojiChooser(text);
     SetTopWindow(frame);
 
     // 10. The help book.

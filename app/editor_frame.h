@@ -3,7 +3,7 @@
 #pragma once
 
 #include <wx/frame.h>
-#include <wx/html/helpctrl.h>
+#include "prefs/help_controller.h"
 
 class FileTextCtrl;
 
@@ -55,7 +55,7 @@ public:
 
     FileTextCtrl* m_textCtrl;
     wxString m_printCommand;
-    wxHtmlHelpController m_help;
+    HelpController m_help;
 
 private:
     void BuildMenuBar();

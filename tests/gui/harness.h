@@ -10,6 +10,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/mousestate.h>
 #include <wx/fontdlg.h>
 #include <wx/numdlg.h>
@@ -34,11 +35,28 @@ protected:
 // Installs the assert handler, the stderr log and the catch-all dialog hook.
 void InstallTestHooks();
 
+// While one of these lives, the modal dialogs appear for real, through the
+// program's own hooks (GTK draws them as the user sees them): each is handed
+// to inspect once it is on the screen, then closed as its Cancel would.
+class RealDialogs : public wxModalDialogHook {
+public:
+    explicit RealDialogs(std::function<void(wxDialog*)> inspect);
+    ~RealDialogs() override;
+    int shown = 0;  // dialogs inspected
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_inspect;
+};
+
 class EditorFrame;
 class FileTextCtrl;
 
 // A test that starts the real editor: a private HOME, XDG_CONFIG_HOME and
-// ORVIK_HOME (holding a minimal help book) in a temporary folder.
+// ORVIK_HOME (holding a copy of the shipped data folder) in a temporary folder.
 class EditorTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -161,10 +161,12 @@ TEST(HelpBook, ContentsAndIndexEntriesLeadToExistingPagesAndAnchors) {
     }
 }
 
+// The manual command asks for "Main Page"; the viewer finds it under this
+// Greek name of the contents (the contents show no English).
 TEST(HelpBook, MainPageIsATopicOfTheContents) {
     const auto entries = SitemapEntries(ReadFile(kBookDir / ReadProject().options.at("contents file")));
     const auto main = std::find_if(entries.begin(), entries.end(),
-                                   [](const SitemapEntry& e) { return e.name == "Main Page"; });
+                                   [](const SitemapEntry& e) { return e.name == "Αρχική σελίδα"; });
     ASSERT_NE(main, entries.end());
     EXPECT_EQ(main->local, ReadProject().options.at("default topic"));
 }
