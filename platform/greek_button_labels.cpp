@@ -35,9 +35,10 @@ void UseGreekStockLabels(wxWindow* window) {
 
 void UseGreekDialogTexts(wxDialog* dialog) {
     if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
-        SetNativeButtonLabel(dialog, NativeResponse::Cancel, wxGetStockLabel(wxID_CANCEL));
+        const long flags = wxSTOCK_WITH_MNEMONIC | wxSTOCK_WITHOUT_ELLIPSIS;
+        SetNativeButtonLabel(dialog, NativeResponse::Cancel, wxGetStockLabel(wxID_CANCEL, flags));
         const bool save = files->HasFlag(wxFD_SAVE);
-        SetNativeButtonLabel(dialog, NativeResponse::Accept, wxGetStockLabel(save ? wxID_SAVE : wxID_OPEN));
+        SetNativeButtonLabel(dialog, NativeResponse::Accept, wxGetStockLabel(save ? wxID_SAVE : wxID_OPEN, flags));
     } else if (dynamic_cast<wxFontDialog*>(dialog)) {
         SetNativeButtonLabel(dialog, NativeResponse::Cancel, wxGetStockLabel(wxID_CANCEL));
         SetFontPreviewText(dialog, Utf8(kFontPreviewText));

@@ -157,6 +157,25 @@ void CancelNativeDialog(wxDialog* dialog) {
     if (widget && GTK_IS_DIALOG(widget)) gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
 }
 
+wxString FontChooserFont(wxDialog* fontDialog) {
+    GtkWidget* widget = fontDialog ? static_cast<GtkWidget*>(fontDialog->GetHandle()) : nullptr;
+    if (!widget || !GTK_IS_FONT_CHOOSER(widget)) return wxString();
+    gchar* name = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(widget));
+    const wxString result = wxString::FromUTF8(name ? name : "");
+    g_free(name);
+    return result;
+}
+
+wxString FontChooserFace(wxDialog* fontDialog) {
+    GtkWidget* widget = fontDialog ? static_cast<GtkWidget*>(fontDialog->GetHandle()) : nullptr;
+    if (!widget || !GTK_IS_FONT_CHOOSER(widget)) return wxString();
+    PangoFontFamily* family = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(widget));
+    PangoFontFace* face = gtk_font_chooser_get_font_face(GTK_FONT_CHOOSER(widget));
+    if (!family || !face) return wxString();
+    return wxString::FromUTF8(pango_font_family_get_name(family)) + " " +
+           wxString::FromUTF8(pango_font_face_get_face_name(face));
+}
+
 void SetFontPreviewText(wxDialog* fontDialog, const wxString& text) {
     GtkWidget* widget = fontDialog ? static_cast<GtkWidget*>(fontDialog->GetHandle()) : nullptr;
     if (widget && GTK_IS_FONT_CHOOSER(widget))

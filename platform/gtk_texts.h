@@ -60,6 +60,11 @@ bool MappedOnScreen(wxWindow* window);
 // Ends a native dialog (GTK's message box) as its Cancel or Escape would.
 void CancelNativeDialog(wxDialog* dialog);
 
+// The font the chooser has selected, as GTK names it ("Family Face Size"),
+// and the family and face alone ("Family Face", as its label shows them).
+wxString FontChooserFont(wxDialog* fontDialog);
+wxString FontChooserFace(wxDialog* fontDialog);
+
 // The font chooser's sample sentence.
 void SetFontPreviewText(wxDialog* fontDialog, const wxString& text);
 wxString FontPreviewText(wxDialog* fontDialog);

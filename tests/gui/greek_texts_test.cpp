@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/fontenum.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
@@ -36,7 +39,9 @@ bool IsLatinLetter(wchar_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 bool IsGreekLetter(wchar_t c) { return (c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF); }
 
 // Names that are the same in any language: the program, code pages, systems.
-const std::set<std::wstring> kNames = {L"Orvik", L"CP", L"ISO", L"Windows", L"Linux", L"Macintosh", L"LPT"};
+// Units of measure (GTK's free-space line) are international symbols.
+const std::set<std::wstring> kNames = {L"Orvik", L"CP",  L"ISO", L"Windows", L"Linux", L"Macintosh",
+                                       L"LPT",   L"kB",  L"MB",  L"GB",      L"TB"};
 
 // Texts that the program shows exactly as given to it, Latin words included.
 const std::set<std::string> kGivenTexts = {
@@ -53,7 +58,7 @@ const std::set<std::string> kGivenTexts = {
 std::vector<std::string> EnglishWords(const wxString& text, const std::set<std::wstring>& fileNames = {}) {
     std::vector<std::string> found;
     if (kGivenTexts.count(text.utf8_string())) return found;
-    const std::wstring all = text.ToStdWString();
+    const std::wstring all = text.ToStdWstring();
     size_t i = 0;
     while (i < all.size()) {
         if (!IsLatinLetter(all[i]) && !IsGreekLetter(all[i])) {
@@ -73,10 +78,11 @@ std::vector<std::string> EnglishWords(const wxString& text, const std::set<std::
         const std::wstring word = all.substr(i, end - i);
         const std::wstring token = all.substr(tokenStart, tokenEnd - tokenStart);
         const bool formatMark = i > 0 && all[i - 1] == '%';
+        const bool keyOrCodeName = end < all.size() && iswdigit(all[end]);  // F1, ISO8859, lp0
         const bool pathOrFile = token.find('/') != std::wstring::npos || (i > 0 && all[i - 1] == '.') ||
                                 (end < all.size() && all[end] == '.' && end + 1 < all.size() &&
                                  IsLatinLetter(all[end + 1]));
-        if (latinOnly && !formatMark && !pathOrFile && !kNames.count(word) && !fileNames.count(word) &&
+        if (latinOnly && !formatMark && !keyOrCodeName && !pathOrFile && !kNames.count(word) && !fileNames.count(word) &&
             !fileNames.count(token))
             found.push_back(wxString(word).utf8_string());
         i = end;
@@ -138,12 +144,25 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         // The folders a file chooser shows on its path bar are file names.
-        wxString path = wxString::FromUTF8(m_tempDir + "/home");
-        for (const wxString& part : wxSplit(path, '/')) m_fileNames.insert(part.ToStdWstring());
+        for (const wxString& path : {wxString::FromUTF8(m_tempDir + "/home"), wxGetCwd()})
+            for (const wxString& part : wxSplit(path, '/')) m_fileNames.insert(part.ToStdWstring());
     }
 
     std::set<std::wstring> m_fileNames;
 };
+
+// A font's own name ("DejaVu Sans Mono Bold"): an installed family or one of
+// fontconfig's generic names, with or without a style.
+bool IsFontName(const wxString& text) {
+    static const wxArrayString families = [] {
+        wxArrayString names = wxFontEnumerator::GetFacenames();
+        for (const char* generic : {"Sans", "Serif", "Monospace"}) names.push_back(generic);
+        return names;
+    }();
+    for (const wxString& family : families)
+        if (text == family || text.StartsWith(family + " ")) return true;
+    return false;
+}
 
 wxHtmlHelpFrame* HelpFrame() {
     for (wxWindow* w : wxTopLevelWindows)
@@ -172,6 +191,8 @@ TEST(EnglishWordsTest, FindsLatinWordsOutsideNamesAndFileNames) {
         {"Δώστε το %s", {}},
         {"Win-2", {}},
         {"Win-3", {"Win"}},
+        {"Βοήθεια (F1, F2)", {}},
+        {"Search contents", {"Search", "contents"}},
         {"OK", {"OK"}},
     };
     for (const auto& c : cases) EXPECT_EQ(EnglishWords(wxString::FromUTF8(c.text)), c.words) << c.text;
@@ -182,9 +203,10 @@ TEST(EnglishWordsTest, FindsLatinWordsOutsideNamesAndFileNames) {
 TEST_F(GreekTextsTest, GtkOwnTextsAreGreekUnderTheCLocale) {
     ASSERT_STREQ(std::getenv("LANG"), "C") << "the GUI tests run under LANG=C (tests/gui/CMakeLists.txt)";
     StartEditor();
-    EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
-    EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C");
-    EXPECT_STREQ(setlocale(LC_COLLATE, nullptr), "C");
+    // wx makes its "C" the C library's "C.UTF-8" where that exists; only the
+    // message category is the toolkit's.
+    for (int category : {LC_NUMERIC, LC_CTYPE, LC_COLLATE, LC_TIME, LC_MONETARY})
+        EXPECT_TRUE(wxString(setlocale(category, nullptr)).StartsWith("C")) << setlocale(category, nullptr);
     EXPECT_EQ(wxString::Format("%.1f", 1.5), "1.5");
     // The file chooser (sidebar, columns, name field, overwrite question),
     // the text's context menu and the font chooser.
@@ -237,12 +259,18 @@ TEST_F(GreekTextsTest, EveryMenuAndDialogIsGreek) {
         std::vector<std::string> titles;
         RealDialogs real([&](wxDialog* dialog) {
             titles.push_back(dialog->GetTitle().utf8_string());
-            ExpectGreek(TextsOf(dialog), std::string(c.what) + " / " + dialog->GetTitle().utf8_string(),
-                        c.partLabels);
+            std::vector<wxString> texts = TextsOf(dialog);
+            // The font chooser names the fonts as the fonts name themselves.
+            if (dynamic_cast<wxFontDialog*>(dialog))
+                texts.erase(std::remove_if(texts.begin(), texts.end(), IsFontName), texts.end());
+            ExpectGreek(texts, std::string(c.what) + " / " + dialog->GetTitle().utf8_string(), c.partLabels);
             if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
                 const bool save = files->HasFlag(wxFD_SAVE);
-                const std::vector<wxString> expected = {wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS),
-                                                        wxGetStockLabel(save ? wxID_SAVE : wxID_OPEN, wxSTOCK_NOFLAGS)};
+                const long flags = wxSTOCK_WITH_MNEMONIC | wxSTOCK_WITHOUT_ELLIPSIS;
+                const std::vector<wxString> expected = {
+                    wxStripMenuCodes(wxGetStockLabel(wxID_CANCEL, flags)),
+                    wxStripMenuCodes(wxGetStockLabel(save ? wxID_SAVE : wxID_OPEN, flags))};
+                ExpectGreek(expected, "file chooser buttons");
                 EXPECT_EQ(NativeButtonLabels(dialog), expected);
             }
             if (dynamic_cast<wxFontDialog*>(dialog)) {
@@ -284,7 +312,7 @@ TEST_F(GreekTextsTest, HelpViewerIsGreek) {
     window->GetEventHandler()->ProcessEvent(all);
     Yield();
     // The contents of the book name its systems and tools by their names.
-    m_fileNames.insert({L"DOS", L"CUPS", L"raw", L"cpshift"});
+    m_fileNames.insert({L"DOS", L"CUPS", L"raw", L"cpshift", L"lp", L"o"});
     ExpectGreek(TextsOf(help), "help viewer");
 
     // The main page's entry is Greek, and F2 still shows the main page.

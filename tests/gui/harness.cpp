@@ -70,35 +70,48 @@ void InstallTestHooks() {
 }
 
 RealDialogs::RealDialogs(std::function<void(wxDialog*)> inspect) : m_inspect(std::move(inspect)) {
+    m_timer.Bind(wxEVT_TIMER, &RealDialogs::OnTimer, this);
     ++g_realDialogs;
     Register();
 }
 
 RealDialogs::~RealDialogs() {
+    m_timer.Stop();
     Unregister();
     --g_realDialogs;
 }
 
 int RealDialogs::Enter(wxDialog* dialog) {
     // Runs inside the dialog's own modal loop, once GTK has it on the screen.
-    auto* timer = new wxTimer;
-    auto started = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-    timer->Bind(wxEVT_TIMER, [this, dialog, timer, started](wxTimerEvent&) {
-        const bool native = dynamic_cast<wxMessageDialog*>(dialog) != nullptr;
-        const bool late = std::chrono::steady_clock::now() - *started > std::chrono::seconds(10);
-        if (!MappedOnScreen(dialog) && !late) return;
-        timer->Stop();
-        if (late) ADD_FAILURE() << "dialog \"" << dialog->GetTitle().utf8_string() << "\" never came on the screen";
-        else {
-            ++shown;
-            m_inspect(dialog);
-        }
-        if (native) CancelNativeDialog(dialog);
-        else dialog->EndModal(wxID_CANCEL);
-        wxTheApp->CallAfter([timer] { delete timer; });
-    });
-    timer->Start(50);
+    m_current = dialog;
+    m_started = std::chrono::steady_clock::now();
+    m_timer.Start(50);
     return wxID_NONE;  // the program's hooks and GTK take it from here
+}
+
+void RealDialogs::Exit(wxDialog*) {
+    m_current = nullptr;
+    m_timer.Stop();
+}
+
+void RealDialogs::OnTimer(wxTimerEvent&) {
+    wxDialog* dialog = m_current;
+    if (!dialog) {
+        m_timer.Stop();
+        return;
+    }
+    const bool late = std::chrono::steady_clock::now() - m_started > std::chrono::seconds(10);
+    if (!MappedOnScreen(dialog) && !late) return;
+    m_timer.Stop();
+    m_current = nullptr;
+    if (late) {
+        ADD_FAILURE() << "dialog \"" << dialog->GetTitle().utf8_string() << "\" never came on the screen";
+    } else {
+        ++shown;
+        m_inspect(dialog);
+    }
+    if (dynamic_cast<wxMessageDialog*>(dialog)) CancelNativeDialog(dialog);  // GTK's own loop
+    else dialog->EndModal(wxID_CANCEL);
 }
 
 std::string Cp1253(const char* utf8) { return WideToCp1253(wxString::FromUTF8(utf8).ToStdWstring()); }

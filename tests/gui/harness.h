@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include <wx/numdlg.h>
 #include <wx/textdlg.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 // Our hook for wxTEST_DIALOG: a failure is a GoogleTest failure, and an
@@ -46,10 +49,14 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog*) override;
 
 private:
+    void OnTimer(wxTimerEvent& event);
     std::function<void(wxDialog*)> m_inspect;
+    wxTimer m_timer;
+    wxWeakRef<wxDialog> m_current;
+    std::chrono::steady_clock::time_point m_started;
 };
 
 class EditorFrame;
