@@ -366,3 +366,33 @@ TEST_F(GreekTextsTest, StockButtonsShowTheCataloguesGreekAndGivenLabelsStay) {
         EXPECT_EQ(real.shown, 1) << command;
     }
 }
+
+// What the manual says of the font chooser: GTK knows no family "courier
+// new" (fontconfig only stands Liberation Mono in for it), so the first
+// chooser of a run has no font selected; once a font has been chosen, the
+// chooser opens on that font. Its sample sentence is Greek either way.
+TEST_F(GreekTextsTest, FontChooserStartsOnTheFontChosenLast) {
+    StartEditor();
+    std::vector<wxString> fonts;
+    auto record = [&](wxDialog* dialog) {
+        fonts.push_back(FontChooserFont(dialog));
+        EXPECT_EQ(FontPreviewText(dialog).utf8_string(), kFontPreviewText);
+    };
+    {
+        RealDialogs real(record);
+        Command(ID_OPT_FONT);
+        Yield();
+    }
+    const wxFont chosen(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "DejaVu Sans Mono");
+    {
+        wxTEST_DIALOG(Command(ID_OPT_FONT), ExpectFontDialog(chosen));
+    }
+    {
+        RealDialogs real(record);
+        Command(ID_OPT_FONT);
+        Yield();
+    }
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0], "");
+    EXPECT_EQ(fonts[1], "DejaVu Sans Mono 10");
+}
