@@ -201,7 +201,7 @@ TEST(EnglishWordsTest, FindsLatinWordsOutsideNamesAndFileNames) {
 // GTK's own texts come from its gettext domain, which start-up switches on
 // in Greek although the rest of the locale stays "C" (numbers with a point).
 TEST_F(GreekTextsTest, GtkOwnTextsAreGreekUnderTheCLocale) {
-    ASSERT_STREQ(std::getenv("LANG"), "C") << "the GUI tests run under LANG=C (tests/gui/CMakeLists.txt)";
+    ASSERT_STREQ(std::getenv("LANG"), "C") << "the GUI tests run under LANG=C (tests/gui/main.cpp)";
     StartEditor();
     // wx makes its "C" the C library's "C.UTF-8" where that exists; only the
     // message category is the toolkit's.

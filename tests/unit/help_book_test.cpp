@@ -167,7 +167,7 @@ TEST(HelpBook, MainPageIsATopicOfTheContents) {
     const auto entries = SitemapEntries(ReadFile(kBookDir / ReadProject().options.at("contents file")));
     const auto main = std::find_if(entries.begin(), entries.end(),
                                    [](const SitemapEntry& e) { return e.name == "Αρχική σελίδα"; });
-    ASSERT_NE(main, entries.end());
+    ASSERT_NE(main, entries.end()) << "first entry: \"" << (entries.empty() ? "" : entries[0].name) << "\"";
     EXPECT_EQ(main->local, ReadProject().options.at("default topic"));
 }
 
