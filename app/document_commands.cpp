@@ -67,7 +67,10 @@ void EditorFrame::OnNew(wxCommandEvent&) {
     if (!m_textCtrl->m_saved && Ask(kAskBeforeNew) != wxYES) return;
     m_textCtrl->m_fileName = wxString();
     m_textCtrl->m_saved = true;
-    m_textCtrl->SetValue(wxString());
+    {
+        TextBuffer::OriginScope load(m_textCtrl->Buffer(), EditOrigin::Load);
+        m_textCtrl->SetValue(wxString());
+    }
     m_textCtrl->Refresh(true);
     SetTitle("Orvik");
 }

@@ -19,6 +19,7 @@
 #include "platform/gtk_texts.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
+#include "platform/safe_writer.h"
 #include "text/file_text_ctrl.h"
 
 namespace {
@@ -55,6 +56,10 @@ wxConfigBase* HelpSettingsStore() {
 }  // namespace
 
 bool EditorApp::OnInit() {
+    // A write past the file-size limit fails and is reported; the limit
+    // never ends the editor with the document unsaved.
+    CatchFileSizeSignal();
+
     // File names are bytes, whatever the locale.
     UseByteFileNames();
 
@@ -109,7 +114,10 @@ bool EditorApp::OnInit() {
     frame->SetFont(m_font);
     text->SetFont(m_font);
     text->SetFocus();
-    text->SetValue(wxString());
+    {
+        TextBuffer::OriginScope load(text->Buffer(), EditOrigin::Load);
+        text->SetValue(wxString());
+    }
     LeaveOutEmojiChooser(text);
     SetTopWindow(frame);
 

@@ -17,9 +17,6 @@ wxBEGIN_EVENT_TABLE(FileTextCtrl, wxTextCtrl)
     EVT_LEFT_UP(FileTextCtrl::OnLeftUp)
     EVT_KEY_UP(FileTextCtrl::OnKeyUp)
     EVT_CHAR(FileTextCtrl::OnChar)
-    EVT_MIDDLE_UP(FileTextCtrl::OnMiddleUp)
-    EVT_TEXT_CUT(wxID_ANY, FileTextCtrl::OnClipboardChange)
-    EVT_TEXT_PASTE(wxID_ANY, FileTextCtrl::OnClipboardChange)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -56,7 +53,14 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
     : wxTextCtrl(parent, id, value, pos, size, style),
       m_linesPerPage(66),
       m_fileType(FILETYPE_UNDETERMINED),
-      m_saved(true) {}
+      m_saved(true),
+      m_buffer(new TextBuffer(this)) {
+    m_buffer->AddListener(this);
+}
+
+FileTextCtrl::~FileTextCtrl() {
+    if (m_buffer) m_buffer->RemoveListener(this);
+}
 
 namespace {
 
@@ -105,6 +109,7 @@ std::string FileTextCtrl::GetDocumentText(int* status) {
 
 int FileTextCtrl::SetDocumentText(const std::string& text) {
     if (!EnterGreekLayout()) return -3;
+    TextBuffer::OriginScope command(*m_buffer, EditOrigin::Command);
     SetCp1253Value(text);
     LeaveGreekLayout();
     return 1;
@@ -136,21 +141,14 @@ void FileTextCtrl::OnChar(wxKeyEvent& event) {
     event.Skip();
 }
 
-// Changes that arrive without a character event count as one all the same,
-// so that the document commands ask before discarding them: the middle
-// button pastes the primary selection, and a cut or paste through the menu,
-// its accelerator or the control's own context menu changes the text.
+// Caret keys count as a change too (their char events arrive here); every
+// real change of the text, whatever made it, arrives through the buffer.
 void FileTextCtrl::MarkChanged() {
     m_saved = false;
     if (g_mainFrame) g_mainFrame->SetStatusText(wxString(), 0);
 }
 
-void FileTextCtrl::OnMiddleUp(wxMouseEvent& event) {
-    MarkChanged();
-    event.Skip();
-}
-
-void FileTextCtrl::OnClipboardChange(wxClipboardTextEvent& event) {
-    MarkChanged();
-    event.Skip();
+// The program's own loads replace the document and leave it saved.
+void FileTextCtrl::OnTextEdit(const TextEdit& edit) {
+    if (edit.origin != EditOrigin::Load) MarkChanged();
 }

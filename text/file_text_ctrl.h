@@ -3,17 +3,23 @@
 // of the program as Windows Greek bytes (one byte per control position).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <wx/textctrl.h>
 
+#include "text/text_buffer.h"
 #include "text/text_file.h"  // FileType
 
-class FileTextCtrl : public wxTextCtrl {
+class FileTextCtrl : public wxTextCtrl, private TextEditListener {
 public:
     FileTextCtrl();
     FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
                  const wxSize& size, long style);
+    ~FileTextCtrl() override;
+
+    // Every change of the text, with who made it.
+    TextBuffer& Buffer() { return *m_buffer; }
 
     // The whole text in Windows Greek, LF line ends. On failure (Greek
     // layout unavailable) shows the warning, sets *status to -3 and
@@ -60,9 +66,10 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
-    void OnMiddleUp(wxMouseEvent& event);
-    void OnClipboardChange(wxClipboardTextEvent& event);
     void MarkChanged();
+    void OnTextEdit(const TextEdit& edit) override;
+
+    std::unique_ptr<TextBuffer> m_buffer;
 
     wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);
     wxDECLARE_EVENT_TABLE();

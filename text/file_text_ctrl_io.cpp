@@ -30,10 +30,12 @@ std::string FilePath(const wxString& name) { return FileNameBytes(name); }
 // file is then refused (-1) and the control stays as it was.
 int TakeText(FileTextCtrl* control, std::string&& text, bool insert) {
     try {
-        if (insert)
+        if (insert) {
             control->WriteCp1253Text(text);
-        else
+        } else {
+            TextBuffer::OriginScope load(control->Buffer(), EditOrigin::Load);
             control->SetCp1253Value(std::move(text));
+        }
     } catch (const std::bad_alloc&) {
         return -1;
     } catch (const std::length_error&) {
@@ -51,6 +53,8 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = 0;
     std::string text;
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
     FileStamp stamp;
     int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text, &stamp);
     if (result == 1) result = TakeText(this, std::move(text), false);
@@ -70,6 +74,8 @@ int FileTextCtrl::InsertFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = m_fileType;
     std::string text;
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
     int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
     if (result == 1) result = TakeText(this, std::move(text), true);
     if (result == 1) m_fileType = fileType;

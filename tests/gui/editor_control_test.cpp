@@ -189,7 +189,12 @@ TEST_F(EditorTest, MiddleButtonPasteCountsAsAChange) {
     StartEditor();
     Text()->SetValue("abc");
     Text()->m_saved = true;
-    ClickAt(1, wxMOUSE_BTN_MIDDLE);
+    ClickAt(1, wxMOUSE_BTN_MIDDLE);  // nothing selected anywhere: nothing pasted, nothing changed
+    EXPECT_TRUE(Text()->m_saved);
+
+    Text()->SetSelection(0, 2);  // the primary selection
+    ClickAt(3, wxMOUSE_BTN_MIDDLE);
+    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "abcab"; }, 3000)) << Text()->GetValue();
     EXPECT_FALSE(Text()->m_saved);
 }
 
@@ -276,8 +281,10 @@ TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
 
 TEST_F(EditorTest, EveryByteCrossesTheControlBoundaryAsOnePosition) {
     StartEditor();
+    // Every byte but CR, which the document never holds (see below).
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r') all.push_back(static_cast<char>(b));
     all += "\n" + Cp1253("Ωμέγα");
     ASSERT_EQ(Text()->SetDocumentText(all), 1);
     EXPECT_EQ(Text()->GetLastPosition(), static_cast<long>(all.size()));  // NUL and undefined bytes included
@@ -294,6 +301,12 @@ TEST_F(EditorTest, EveryByteCrossesTheControlBoundaryAsOnePosition) {
     Text()->SetInsertionPointEnd();
     Text()->WriteCp1253Text(std::string("\x81\xff", 2));
     EXPECT_EQ(Text()->GetCp1253Value(), std::string("a\0b\x81\xff", 5));
+
+    // CR LF and a lone CR become one line end each, whatever brings them.
+    Text()->SetCp1253Value("a\r\nb\rc");
+    Text()->SetInsertionPointEnd();
+    Text()->WriteCp1253Text("\r\n");
+    EXPECT_EQ(Text()->GetCp1253Value(), "a\nb\nc\n");
 }
 
 TEST_F(EditorTest, CharactersOutsideWindowsGreekComeBackAsOneQuestionMark) {

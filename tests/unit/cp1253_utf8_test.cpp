@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/cp1253_unicode.h"
+#include "text/cp1253_utf8.h"
+
+namespace {
+
+// The reference: each byte through the control's character table, then the
+// character's UTF-8 form written out by hand.
+std::string Utf8Of(wchar_t ch) {
+    const auto c = static_cast<unsigned long>(ch);
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(Cp1253Utf8, EveryByteValueGoesOverAndBackExactly) {
+    std::string all, expected;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+        expected += Utf8Of(Cp1253ByteToChar(static_cast<unsigned char>(b)));
+    }
+    const std::string utf8 = Cp1253ToUtf8(all);
+    EXPECT_EQ(utf8, expected);
+    EXPECT_EQ(Utf8ToCp1253(utf8), all);
+}
+
+TEST(Cp1253Utf8, AppendKeepsWhatWasThere) {
+    std::string out = "αβ";
+    AppendCp1253AsUtf8("\xE3\x00\xFF", 3, out);
+    EXPECT_EQ(out, "αβγ\xEF\x9C\x80\xEF\x9F\xBF");
+}
+
+TEST(Cp1253Utf8, ForeignAndBrokenInputBecomesQuestionMarks) {
+    struct Case {
+        std::string utf8;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a\xE4\xB8\xAD" "b", "a?b"},          // a CJK character
+        {"\xF0\x9F\x98\x80", "?"},             // an emoji: one character, one byte
+        {"\xCE", "?"},                         // cut short
+        {"\xCE" "a", "?a"},                    // a lead byte without its tail
+        {"\x80x", "?x"},                       // a stray continuation byte
+        {"\xC0\x80", "??"},                    // an overlong form
+        {"\xCE\xB1\xCF\x89", "\xE1\xF9"},      // α ω
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1253(c.utf8), c.bytes) << c.utf8;
+}
+
+TEST(Cp1253Utf8, LineEndsFromOutsideBecomeLf) {
+    struct Case {
+        std::string in, out;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a\nb\n", true}, {"a\rb\r", "a\nb\n", true}, {"a\r\r\nb", "a\n\nb", true},
+        {"\r\n\r", "\n\n", true},       {"a\nb", "a\nb", false},     {"", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(NormaliseLineEndsToLf(text), c.changed) << c.in;
+        EXPECT_EQ(text, c.out);
+    }
+}

@@ -1,0 +1,89 @@
+// The editor control's text buffer, seen from plain C++: what changed where
+// and who changed it, and the text itself in Windows Greek. This is the one
+// place that notices changes of the text, whatever made them: keys, the
+// clipboard, drag and drop, the context menu, input methods or the program's
+// own commands. Only text_buffer_gtk.cpp knows the toolkit underneath.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxTextCtrl;
+
+// Who made an edit. Edits are the user's unless the program says otherwise
+// with a TextBuffer::OriginScope around its own.
+enum class EditOrigin {
+    User,     // keys, clipboard, drag and drop, context menu, input methods, Insert File
+    Command,  // a command of the program that edits the document (the replace commands)
+    Load,     // the program replaced the whole document (start-up, New, Open): nothing to keep
+    History,  // undo or redo putting back a recorded edit
+};
+
+struct TextEdit {
+    enum class Kind { Insert, Delete };
+    Kind kind;
+    long position;     // control position of the first character inserted or removed
+    long length;       // characters inserted or removed
+    std::string text;  // those characters as Windows Greek bytes; empty for a Load
+    EditOrigin origin;
+};
+
+class TextEditListener {
+public:
+    virtual ~TextEditListener() = default;
+    // Called after the buffer has changed.
+    virtual void OnTextEdit(const TextEdit& edit) = 0;
+    // Around the edits of one thing the user did (a key, a paste, a drag, a
+    // context-menu command); such pairs do not nest.
+    virtual void OnUserActionBegin() {}
+    virtual void OnUserActionEnd() {}
+};
+
+class TextBuffer {
+public:
+    // Watches the buffer of a multi-line control from now on.
+    explicit TextBuffer(wxTextCtrl* control);
+    ~TextBuffer();
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    void AddListener(TextEditListener* listener);
+    void RemoveListener(TextEditListener* listener);
+
+    // Goes up by one with every insertion and removal, whoever made it: a
+    // copy of the text fetched at one count is current while it stays.
+    std::uint64_t ChangeCount() const { return m_changeCount; }
+
+    // The origin given to edits made while it lives; scopes nest.
+    class OriginScope {
+    public:
+        OriginScope(TextBuffer& buffer, EditOrigin origin);
+        ~OriginScope();
+        OriginScope(const OriginScope&) = delete;
+        OriginScope& operator=(const OriginScope&) = delete;
+
+    private:
+        TextBuffer& m_buffer;
+        EditOrigin m_previous;
+    };
+    EditOrigin Origin() const { return m_origin; }
+
+    // The characters from `from` to `to` (control positions) as Windows
+    // Greek bytes.
+    std::string GetRange(long from, long to) const;
+
+    // Called by the toolkit side only.
+    struct Hooks;
+
+private:
+    void Notify(const TextEdit& edit);
+
+    std::unique_ptr<Hooks> m_hooks;
+    std::vector<TextEditListener*> m_listeners;
+    std::uint64_t m_changeCount = 0;
+    EditOrigin m_origin = EditOrigin::User;
+    std::string m_pendingRemoval;  // the text of a removal under way
+    friend struct Hooks;
+};
