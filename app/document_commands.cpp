@@ -83,6 +83,7 @@ void EditorFrame::OnNew(wxCommandEvent&) {
     }
     m_textCtrl->Refresh(true);
     SetTitle("Orvik");
+    m_textCtrl->NotifySaved();
 }
 
 namespace {

@@ -14,8 +14,10 @@
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
+#include "app/recovery_keeper.h"
 #include "platform/file_name.h"
 #include "platform/greek_button_labels.h"
+#include "platform/gtk_texts.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
 #include "platform/safe_writer.h"
@@ -89,6 +91,9 @@ bool EditorApp::OnInit() {
         wxLogNull quiet;  // a missing catalogue is ignored without a message
         m_locale.AddCatalog("el");
     }
+    // GTK's own dialogs and menus take their texts from GTK's domain, which
+    // the "C" locale above switches off.
+    UseGreekToolkitTexts();
 
     // 7. The main window. Its .htm pages must not go through the system's
     // type database, which calls them XHTML and shows their source.
@@ -114,6 +119,7 @@ bool EditorApp::OnInit() {
         TextBuffer::OriginScope load(text->Buffer(), EditOrigin::Load);
         text->SetValue(wxString());
     }
+    LeaveOutEmojiChooser(text);
     SetTopWindow(frame);
 
     // 10. The help book.
@@ -129,8 +135,13 @@ bool EditorApp::OnInit() {
         ShowMessage(Utf8("Δεν βρέθηκε το βιβλίο βοήθειας (orvik)"), Utf8("ΠΡΟΒΛΗΜΑ ΣΤΗ ΒΟΗΘΕΙΑ"),
                     wxOK | wxICON_EXCLAMATION, frame);
 
+    // Text that an editor which ended without saving left behind. When the
+    // user takes it back, it is the document and the command-line file is
+    // not opened. From here on this editor keeps its own recovery copy.
+    const bool recovered = StartRecovery(frame);
+
     // 11. The file of the command line.
-    OpenCommandLineFile(argc, argv);
+    if (!recovered) OpenCommandLineFile(argc, argv);
 
     // 12.
     return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,10 +65,20 @@ public:
     // Forgets what was recorded (the document no longer has that file).
     void ForgetFileStamp();
 
+    // Called whenever a load or a save has left the document saved, and by
+    // NotifySaved (New: a document that is saved without a file).
+    void SetSavedCallback(std::function<void()> callback) { m_savedCallback = std::move(callback); }
+    void NotifySaved() {
+        if (m_savedCallback) m_savedCallback();
+    }
+
     int m_linesPerPage;
     int m_fileType;
     wxString m_fileName;
     bool m_saved;
+    // The code page the document was read in: 737 (DOS Greek, converted)
+    // or 928 (ISO 8859-7, bytes as they are); a new document counts as 737.
+    int m_codePage;
 
 private:
     void RecordFileStamp(const wxString& name, const FileStamp& stamp);
@@ -91,6 +102,7 @@ private:
     mutable std::string m_text;
     mutable std::uint64_t m_textCount = 0;
     mutable bool m_textValid = false;
+    std::function<void()> m_savedCallback;
 
     wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);
     wxDECLARE_EVENT_TABLE();
