@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include <wx/filedlg.h>
@@ -181,6 +183,17 @@ std::string_view WithLfOnly(std::string_view text, std::string& normalised) {
     return normalised;
 }
 
+// GTK ends the whole program when it cannot allocate (g_error), so a text
+// it would take in is first checked to fit: the buffer copies it and keeps
+// a little more for its lines. Throws std::bad_alloc when it does not fit,
+// leaving the buffer as it was.
+void EnsureRoomFor(std::size_t utf8Size) {
+    if (utf8Size < (std::size_t(1) << 24)) return;  // small texts always fit
+    void* probe = std::malloc(utf8Size + utf8Size / 4);
+    if (!probe) throw std::bad_alloc();
+    std::free(probe);
+}
+
 }  // namespace
 
 void TextBuffer::SetText(std::string_view cp1253) {
@@ -188,6 +201,7 @@ void TextBuffer::SetText(std::string_view cp1253) {
     const std::string_view bytes = WithLfOnly(cp1253, normalised);
     const std::string utf8 = Cp1253ToUtf8(bytes);
     if (!m_hooks->buffer) return;
+    EnsureRoomFor(utf8.size());
     m_knownInsertion = &bytes;
     gtk_text_buffer_set_text(m_hooks->buffer, utf8.data(), static_cast<gint>(utf8.size()));
     m_knownInsertion = nullptr;
@@ -204,6 +218,7 @@ void TextBuffer::SetText(std::string&& cp1253) {
     std::string utf8 = Cp1253ToUtf8(cp1253);
     std::string().swap(cp1253);
     if (!m_hooks->buffer) return;
+    EnsureRoomFor(utf8.size());
     gtk_text_buffer_set_text(m_hooks->buffer, utf8.data(), static_cast<gint>(utf8.size()));
 }
 
@@ -215,6 +230,10 @@ void TextBuffer::Replace(long from, long to, std::string_view cp1253, const std:
     to = std::clamp(to, from, length);
     std::string normalised;
     const std::string_view bytes = WithLfOnly(cp1253, normalised);
+    // Checked before anything is removed, so a text that does not fit
+    // leaves the buffer whole.
+    const std::string utf8 = Cp1253ToUtf8(bytes);
+    EnsureRoomFor(utf8.size());
     GtkTextIter start, end;
     if (to > from) {
         gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(from));
@@ -224,7 +243,6 @@ void TextBuffer::Replace(long from, long to, std::string_view cp1253, const std:
         m_knownRemoval = nullptr;
     }
     if (!bytes.empty()) {
-        const std::string utf8 = Cp1253ToUtf8(bytes);
         gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(from));
         m_knownInsertion = &bytes;
         gtk_text_buffer_insert(buffer, &start, utf8.data(), static_cast<gint>(utf8.size()));
