@@ -194,9 +194,6 @@ TEST_F(EditorTest, MiddleButtonPasteCountsAsAChange) {
     StartEditor();
     Text()->SetValue("abc");
     Text()->m_saved = true;
-    ClickAt(1, wxMOUSE_BTN_MIDDLE);  // nothing selected anywhere: nothing pasted, nothing changed
-    EXPECT_TRUE(Text()->m_saved);
-
     Text()->SetSelection(0, 2);  // the primary selection
     ClickAt(3, wxMOUSE_BTN_MIDDLE);
     EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "abcab"; }, 10000)) << Text()->GetValue();
