@@ -1,0 +1,17 @@
+#include "tests/support/home.h"
+
+#include <filesystem>
+#include <system_error>
+
+const char* ShippedDataFolder() { return ORVIK_DATA_DIR; }
+
+std::string MakeHome(const std::string& home) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(ShippedDataFolder()) / "el";
+    if (!fs::exists(shipped / "LC_MESSAGES" / "el.mo")) return "the shipped data folder is not staged: " + shipped.string();
+    std::error_code error;
+    fs::create_directories(home, error);
+    if (!error) fs::copy(shipped, fs::path(home) / "el", fs::copy_options::recursive, error);
+    if (error) return "cannot copy the shipped data folder to " + home + ": " + error.message();
+    return {};
+}
