@@ -111,14 +111,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string home = pattern;
-    if (!MakeHome(home).empty()) return 2;  // the shipped data folder
-    setenv("ORVIK_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    const std::string dir = UsePrivateHome();  // the shipped data folder
+    if (dir.empty()) return 2;
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -147,6 +141,6 @@ int main(int argc, char** argv) {
     g_mainFrame->Destroy();
     wxTheApp->ProcessPendingEvents();
     wxEntryCleanup();
-    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -42,6 +42,7 @@
 #include "bench/support/document.h"
 #include "bench/support/timing.h"
 #include "platform/write_all.h"
+#include "tests/support/files.h"
 #include "tests/support/home.h"
 #include "text/file_text_ctrl.h"
 
@@ -60,27 +61,14 @@ void Settle() {
 }
 
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string dir = pattern;
-    const std::string home = dir + "/home";
-    if (!MakeHome(home).empty()) return 2;  // the shipped data folder
-    setenv("HOME", home.c_str(), 1);
-    setenv("ORVIK_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    const std::string dir = UsePrivateHome();  // the shipped data folder
+    if (dir.empty()) return 2;
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

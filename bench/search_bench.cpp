@@ -106,15 +106,8 @@ int main(int argc, char** argv) {
     }
 
     // A private home with the shipped data folder, so that start-up asks nothing.
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string home = std::string(pattern) + "/home";
-    if (!MakeHome(home).empty()) return 2;
-    setenv("HOME", home.c_str(), 1);
-    setenv("ORVIK_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (std::string(pattern) + "/config").c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    const std::string dir = UsePrivateHome();
+    if (dir.empty()) return 2;
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -255,6 +248,6 @@ int main(int argc, char** argv) {
     frame->Destroy();
     Settle();
     wxEntryCleanup();
-    wxFileName::Rmdir(pattern, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

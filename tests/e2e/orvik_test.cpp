@@ -65,9 +65,16 @@ protected:
     // the editor runs; empty if it never comes.
     std::string WaitForWindow(const std::string& titlePattern) { return m_editor.WaitForWindow(titlePattern, m_pid); }
 
-    // In the open dialog now showing (it starts in the editor's working
-    // folder), the first row of the list, as a user picks it.
-    void PickFirstRow(const std::string& dialog) {
+    // Ctrl-O in the untitled editor just started, then in the open dialog
+    // (it starts in the editor's working folder) the first row of the
+    // list, as a user picks it.
+    void PickFirstRowOfTheOpenDialog() {
+        const std::string window = WaitForWindow("^Orvik$");
+        ASSERT_FALSE(window.empty());
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
+        ASSERT_FALSE(dialog.empty());
         Xdotool({"windowfocus", "--sync", dialog});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Xdotool({"key", "--clearmodifiers", "Home"});
@@ -279,13 +286,8 @@ TEST_F(OrvikTest, AllFilesFilterListsNamesWithoutADot) {
     launch.env = {"GSETTINGS_BACKEND=memory"};
     launch.cwd = folder;
     StartOrvik({}, launch);
-    const std::string window = WaitForWindow("^Orvik$");
-    ASSERT_FALSE(window.empty());
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "--clearmodifiers", "ctrl+o"});
-    const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
-    ASSERT_FALSE(dialog.empty());
-    PickFirstRow(dialog);
+    PickFirstRowOfTheOpenDialog();
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(WaitForWindow("^Orvik - " + folder + "/notes$").empty())
         << "opened instead: " << WindowTitle(WaitForWindow("^Orvik"));
 }
@@ -314,13 +316,8 @@ TEST_F(OrvikTest, NamesPickedInTheOpenDialogAreTheirBytes) {
         launch.env = {"GSETTINGS_BACKEND=memory", "LC_ALL", "LANGUAGE", std::string("LANG=") + c.lang};
         launch.cwd = folder;
         StartOrvik({}, launch);
-        const std::string window = WaitForWindow("^Orvik$");
-        ASSERT_FALSE(window.empty());
-        Xdotool({"windowfocus", "--sync", window});
-        Xdotool({"key", "--clearmodifiers", "ctrl+o"});
-        const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
-        ASSERT_FALSE(dialog.empty());
-        PickFirstRow(dialog);
+        PickFirstRowOfTheOpenDialog();
+        if (HasFatalFailure()) return;
         const std::string opened = WaitForWindow("^Orvik - ");
         ASSERT_FALSE(opened.empty()) << "nothing was opened";
         EXPECT_EQ(WindowTitle(opened), "Orvik - " + folder + "/" + c.shown);

@@ -1,5 +1,7 @@
 #include "tests/support/home.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -14,4 +16,18 @@ std::string MakeHome(const std::string& home) {
     if (!error) fs::copy(shipped, fs::path(home) / "el", fs::copy_options::recursive, error);
     if (error) return "cannot copy the shipped data folder to " + home + ": " + error.message();
     return {};
+}
+
+std::string UsePrivateHome() {
+    char pattern[] = "/tmp/orvik-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return {};
+    const std::string dir = pattern, home = dir + "/home";
+    if (!MakeHome(home).empty()) return {};
+    setenv("HOME", home.c_str(), 1);
+    setenv("ORVIK_HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    return dir;
 }

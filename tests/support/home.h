@@ -12,3 +12,9 @@ const char* ShippedDataFolder();
 // it, so that the caller may change its copy. Empty on success, otherwise
 // what went wrong.
 std::string MakeHome(const std::string& home);
+
+// For a process that runs the editor itself (the benchmarks): a new
+// temporary folder holding home/ (as MakeHome makes it), with HOME,
+// ORVIK_HOME, XDG_CONFIG_HOME and XDG_STATE_HOME pointed into it, GSettings
+// kept in memory and no accessibility bus. The folder, or empty on failure.
+std::string UsePrivateHome();
