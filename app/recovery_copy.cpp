@@ -71,7 +71,7 @@ RecoveryReadStatus ParseHeader(const char* h, std::uint64_t fileSize, Header* ou
     header.crc = static_cast<std::uint32_t>(Get(h + kCrcOffset, 4));
     if (header.info.codePage != kCodePageDosGreek && header.info.codePage != kCodePageIso8859_7)
         return RecoveryReadStatus::Damaged;
-    if (header.info.fileType > 3 || h[13] || h[14] || h[15]) return RecoveryReadStatus::Damaged;
+    if (header.info.fileType > FILETYPE_MACINTOSH || h[13] || h[14] || h[15]) return RecoveryReadStatus::Damaged;
     if (header.nameLength > kRecoveryMaxNameLength) return RecoveryReadStatus::Damaged;
     if (header.info.caret > header.textLength) return RecoveryReadStatus::Damaged;
     // The lengths first: a file cut short is told as such, whatever its checksum.

@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_file.h"  // FileType
+
 constexpr char kRecoveryMagic[8] = {'O', 'R', 'V', 'I', 'K', 'R', 'C', 'V'};
 constexpr std::uint16_t kRecoveryVersion = 1;
 constexpr std::size_t kRecoveryHeaderSize = 48;
@@ -39,7 +41,7 @@ constexpr std::uint16_t kCodePageIso8859_7 = 928;
 // Everything about a copy but its text.
 struct RecoveryInfo {
     std::string name;                 // the document's name as file-name bytes; empty: no name
-    int fileType = 0;                 // FileType
+    int fileType = FILETYPE_UNDETERMINED;  // FileType
     std::uint16_t codePage = kCodePageDosGreek;
     std::uint64_t caret = 0;
     std::int64_t lastChange = 0;      // seconds since 1970

@@ -95,12 +95,11 @@ protected:
         m_temp = TempPath("temp folder");  // a blank in the print file's path
         mkdir(m_devices.c_str(), 0700);
         mkdir(m_temp.c_str(), 0700);
-        SetPrintDeviceFolder(m_devices);
         setenv("TMPDIR", m_temp.c_str(), 1);
-        StartEditor();
+        ASSERT_NE(StartEditor(), nullptr);
+        m_frame->m_printDeviceFolder = m_devices;
     }
     void TearDown() override {
-        SetPrintDeviceFolder("/dev");
         unsetenv("TMPDIR");
         EditorTest::TearDown();
     }
@@ -347,7 +346,7 @@ TEST_F(PrintTest, UnavailableTextPrintsNothing) {
     } layout;
     ASSERT_EQ(Text()->SetDocumentText("text\n"), 1);
     WriteBytes(Device(0), "old");
-    InstallKeyboardLayout(&layout);
+    Text()->UseKeyboardLayout(&layout);
     g_languageSwitch = true;
     m_frame->SetStatusText("x", 0);
     wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_OK, PrintWith(kInitial)),
