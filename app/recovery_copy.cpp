@@ -131,13 +131,6 @@ std::string EncodeRecoveryHeader(const RecoveryInfo& info, const TextPieces& tex
     return h;
 }
 
-std::string EncodeRecoveryCopy(const RecoveryInfo& info, std::string_view text) {
-    std::string bytes = EncodeRecoveryHeader(info, TextPieces{text, {}});
-    bytes += info.name;
-    bytes += text;
-    return bytes;
-}
-
 RecoveryReadStatus DecodeRecoveryCopy(std::string_view bytes, RecoveryInfo* info, std::string* text) {
     if (bytes.size() < kRecoveryHeaderSize) {
         // Even a stub of a header tells a foreign file from a cut copy.

@@ -68,8 +68,7 @@ std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size);
 // The header of a copy of this text; the text follows the name.
 std::string EncodeRecoveryHeader(const RecoveryInfo& info, const TextPieces& text);
 
-// The whole copy in memory.
-std::string EncodeRecoveryCopy(const RecoveryInfo& info, std::string_view text);
+// A whole copy in memory.
 RecoveryReadStatus DecodeRecoveryCopy(std::string_view bytes, RecoveryInfo* info, std::string* text);
 
 // Reads a copy from an open file. With text null the text is only checked

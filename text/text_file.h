@@ -32,13 +32,6 @@ enum FileType {
 // The most one read takes of a file.
 constexpr std::size_t kMaxPieceSize = 1023;
 
-// The length of the piece a read would take from the front of these bytes:
-// up to and including the first LF, at most kMaxPieceSize, at most size.
-std::size_t PieceLength(const char* data, std::size_t size);
-
-// The line-end type (FILETYPE_LINUX, _WINDOWS or _MACINTOSH) told by the end of one non-empty piece.
-int FileTypeOfPiece(const char* piece, std::size_t size);
-
 // Turns the bytes of a file into the editor's text. The bytes may arrive in
 // chunks of any size; the result is what reading the same file piece by
 // piece gives.
