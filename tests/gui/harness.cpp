@@ -347,7 +347,11 @@ int ExpectNumberEntry::OnInvoked(PageLengthDialog* dialog) const {
     if (m_check) m_check(dialog);
     if (m_id != wxID_OK) return m_id;
     // Typing replaces the selected starting value (an empty text: deleting it).
-    wxTextCtrl* field = dialog->Field();
+    wxTextCtrl* field = nullptr;  // the dialog's one entry field
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) field = text;
+    EXPECT_NE(field, nullptr);
+    if (!field) return wxID_CANCEL;
     field->SetFocus();
     field->SelectAll();
     long from = 0, to = 0;
