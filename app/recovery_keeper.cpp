@@ -222,7 +222,11 @@ void WriteOnDisplayLoss() {
 void InstallEndHandlers() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         static EndSignalReader reader;
-        wxEventLoopBase::AddSourceForFD(g_signalPipe[0], &reader, wxEVENT_SOURCE_INPUT);
+        // The source watches the pipe for the life of the process; kept
+        // here so that it stays owned rather than dropped.
+        static wxEventLoopSource* source =
+            wxEventLoopBase::AddSourceForFD(g_signalPipe[0], &reader, wxEVENT_SOURCE_INPUT);
+        (void)source;
         struct sigaction action {};
         action.sa_handler = OnEndSignal;
         sigemptyset(&action.sa_mask);
