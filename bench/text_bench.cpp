@@ -55,7 +55,15 @@ int main(int argc, char** argv) {
     char path[] = "/tmp/orvik-text-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, dos.data(), dos.size()) != static_cast<ssize_t>(dos.size())) return 2;
-    const std::string recovery = EncodeRecoveryCopy(RecoveryInfo{}, text);
+    // A recovery copy of the document, as the editor writes it.
+    char copyPath[] = "/tmp/orvik-text-bench-copy-XXXXXX";
+    const int copyFd = mkstemp(copyPath);
+    TextMirror written;
+    written.Assign(text);
+    if (copyFd < 0 || !WriteRecoveryCopy(copyFd, RecoveryInfo{}, written.Pieces())) return 2;
+    lseek(copyFd, 0, SEEK_SET);
+    std::string recovery(static_cast<std::size_t>(lseek(copyFd, 0, SEEK_END)), '\0');
+    if (pread(copyFd, &recovery[0], recovery.size(), 0) != static_cast<ssize_t>(recovery.size())) return 2;
     const double mb = text.size() / 1e6;
     std::printf("document: %.1f MB Windows Greek, %.1f MB as UTF-8; median of %d runs\n", mb, utf8.size() / 1e6, runs);
 
@@ -91,9 +99,6 @@ int main(int argc, char** argv) {
         }));
     }
     Row("DecodeRecoveryCopy (from memory)", t, mb);
-    char copyPath[] = "/tmp/orvik-text-bench-copy-XXXXXX";
-    const int copyFd = mkstemp(copyPath);
-    if (copyFd < 0 || write(copyFd, recovery.data(), recovery.size()) != static_cast<ssize_t>(recovery.size())) return 2;
     for (int r = 0; r < runs; ++r) {
         t.push_back(Seconds([&] {
             RecoveryInfo info;
