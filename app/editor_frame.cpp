@@ -14,6 +14,7 @@
 #include "app/mondrian.xpm"
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
+#include "text/undo_controller.h"
 
 wxBEGIN_EVENT_TABLE(EditorFrame, wxFrame)
     EVT_MENU(ID_FILE_NEW, EditorFrame::OnNew)
@@ -29,6 +30,8 @@ wxBEGIN_EVENT_TABLE(EditorFrame, wxFrame)
     EVT_MENU(ID_EDIT_CUT, EditorFrame::OnCut)
     EVT_MENU(ID_EDIT_COPY, EditorFrame::OnCopy)
     EVT_MENU(ID_EDIT_PASTE, EditorFrame::OnPaste)
+    EVT_MENU(ID_EDIT_UNDO, EditorFrame::OnUndo)
+    EVT_MENU(ID_EDIT_REDO, EditorFrame::OnRedo)
     EVT_MENU(ID_FIND, EditorFrame::OnFind)
     EVT_MENU(ID_FIND_NEXT, EditorFrame::OnFindNext)
     EVT_MENU(ID_REPLACE, EditorFrame::OnReplace)
@@ -168,13 +171,17 @@ void EditorFrame::BuildMenuBar() {
 
 // GTK's text view sees keys before the menu accelerators and keeps Ctrl-C,
 // Ctrl-X, Ctrl-V and F7 for itself. So every accelerator of the menus is
-// recognised here, before the control, and run as its menu command.
+// recognised here, before the control, and run as its menu command. Undo
+// (Ctrl-Z) and redo (Ctrl-Y, Ctrl-Shift-Z) have keys but no menu items.
 void EditorFrame::OnCharHook(wxKeyEvent& event) {
     const int modifiers = event.GetModifiers();
     int key = event.GetKeyCode();
     int id = 0;
-    if (modifiers == wxMOD_CONTROL && !(key >= 'A' && key <= 'Z')) key = LatinLetterOfKey(event);
-    if (modifiers == wxMOD_CONTROL) {
+    const bool control = modifiers == wxMOD_CONTROL || modifiers == (wxMOD_CONTROL | wxMOD_SHIFT);
+    if (control && !(key >= 'A' && key <= 'Z')) key = LatinLetterOfKey(event);
+    if (modifiers == (wxMOD_CONTROL | wxMOD_SHIFT)) {
+        if (key == 'Z') id = ID_EDIT_REDO;
+    } else if (modifiers == wxMOD_CONTROL) {
         switch (key) {
             case 'N': id = ID_FILE_NEW; break;
             case 'O': id = ID_FILE_OPEN; break;
@@ -184,6 +191,8 @@ void EditorFrame::OnCharHook(wxKeyEvent& event) {
             case 'C': id = ID_EDIT_COPY; break;
             case 'X': id = ID_EDIT_CUT; break;
             case 'V': id = ID_EDIT_PASTE; break;
+            case 'Z': id = ID_EDIT_UNDO; break;
+            case 'Y': id = ID_EDIT_REDO; break;
         }
     } else if (modifiers == wxMOD_NONE) {
         switch (key) {
@@ -211,9 +220,15 @@ void EditorFrame::OnCopy(wxCommandEvent&) {
 }
 
 void EditorFrame::OnCut(wxCommandEvent&) {
-    if (m_textCtrl->CanCut()) m_textCtrl->Cut();
+    if (!m_textCtrl->CanCut()) return;
+    UndoController::Step step(m_textCtrl->History());
+    m_textCtrl->Cut();
 }
 
 void EditorFrame::OnPaste(wxCommandEvent&) {
     if (m_textCtrl->CanPaste()) m_textCtrl->Paste();
 }
+
+void EditorFrame::OnUndo(wxCommandEvent&) { m_textCtrl->History().Undo(); }
+
+void EditorFrame::OnRedo(wxCommandEvent&) { m_textCtrl->History().Redo(); }

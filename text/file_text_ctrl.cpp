@@ -10,6 +10,7 @@
 #include "text/cp1253_unicode.h"
 #include "text/large_buffer.h"
 #include "text/position.h"
+#include "text/undo_controller.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(FileTextCtrl, wxTextCtrl);
 
@@ -56,6 +57,7 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
       m_saved(true),
       m_buffer(new TextBuffer(this)) {
     m_buffer->AddListener(this);
+    m_undo.reset(new UndoController(this));
 }
 
 FileTextCtrl::~FileTextCtrl() {

@@ -11,6 +11,8 @@
 #include "text/text_buffer.h"
 #include "text/text_file.h"  // FileType
 
+class UndoController;
+
 class FileTextCtrl : public wxTextCtrl, private TextEditListener {
 public:
     FileTextCtrl();
@@ -20,6 +22,8 @@ public:
 
     // Every change of the text, with who made it.
     TextBuffer& Buffer() { return *m_buffer; }
+    // Undo and redo of those changes.
+    UndoController& History() { return *m_undo; }
 
     // The whole text in Windows Greek, LF line ends. On failure (Greek
     // layout unavailable) shows the warning, sets *status to -3 and
@@ -56,6 +60,7 @@ private:
     void OnTextEdit(const TextEdit& edit) override;
 
     std::unique_ptr<TextBuffer> m_buffer;
+    std::unique_ptr<UndoController> m_undo;  // listens to m_buffer: goes first
 
     wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);
     wxDECLARE_EVENT_TABLE();
