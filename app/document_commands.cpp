@@ -10,8 +10,10 @@
 
 namespace {
 
+// GTK's pattern "*.*" matches only names with a dot: the first entry keeps
+// its label and matches every file.
 constexpr const char* kFileFilter =
-    "Ολα τα αρχεία (*.*)|*.*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
+    "Ολα τα αρχεία (*.*)|*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
     "Οδηγοί ετικετών (*.lab)|*.lab|Ειδικοί οδηγοί (*.rdr)|*.rdr|"
     "Προσωρινά αρχεία Veltrona (*.@@@)|*.@@@|Αρχεία κειμένου (*.txt)|*.txt";
 
@@ -23,6 +25,9 @@ constexpr const char* kAskBeforeOpen =
     "αδιαφορώντας που δεν έχει σωθεί το τρέχον ;";
 constexpr const char* kAskBeforeEnd =
     "Ενδεχόμενες μεταβολές στο αρχείο δε σώθηκαν.\nΘέλετε να σωθεί το αρχείο πριν κλείσετε το πρόγραμμα;";
+constexpr const char* kAskOverwriteChanged =
+    "Το αρχείο άλλαξε στο δίσκο από άλλο πρόγραμμα μετά το άνοιγμά του.\n"
+    "Να σωθεί το κείμενο αντικαθιστώντας τις αλλαγές αυτές;";
 constexpr const char* kReadFailed = "Πρόβλημα στο διάβασμα του αρχείου";
 constexpr const char* kSaveFailed = "Πρόβλημα στο σώσιμο του αρχείου";
 
@@ -40,6 +45,15 @@ int Ask(const char* question) {
 }
 
 void Warn(const char* text) { ShowMessage(Utf8(text), Utf8(kCaptionWarning), wxOK | wxCENTRE); }
+
+// Before the document is written under its own name: when another program
+// changed, replaced or removed that file since it was read or last saved,
+// only Yes lets the save go on (No is the default).
+bool MayWriteOwnFile(FileTextCtrl* text) {
+    if (!text->FileChangedOnDisk()) return true;
+    return ShowMessage(Utf8(kAskOverwriteChanged), Utf8(kCaptionWarning),
+                       wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxYES;
+}
 
 // The chosen path of an open dialog, or empty when it was cancelled.
 wxString ChooseFileToRead(wxWindow* parent, const char* title) {
@@ -75,6 +89,7 @@ void OpenDocument(EditorFrame* frame, const char* title, bool toWindows) {
 void SaveDocument(EditorFrame* frame, const char* title, bool toDos) {
     FileTextCtrl* text = frame->m_textCtrl;
     if (!text->m_fileName.empty()) {
+        if (!MayWriteOwnFile(text)) return;  // nothing written, still unsaved
         if (text->SaveToFile(text->m_fileName, toDos) <= 0) Warn(kSaveFailed);
     } else if (!frame->SaveWithDialog(Utf8(title), toDos)) {
         Warn(kSaveFailed);
@@ -110,27 +125,35 @@ void EditorFrame::OnSaveIsoAs(wxCommandEvent&) {
     if (!SaveWithDialog(Utf8(kTitleSaveIsoAs), false)) Warn(kSaveFailed);
 }
 
-bool EditorFrame::SaveWithDialog(const wxString& title, bool toDos) {
+bool EditorFrame::SaveWithDialog(const wxString& title, bool toDos, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     wxFileDialog dialog(this, title, wxString(), m_textCtrl->m_fileName, Utf8(kFileFilter),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return true;  // nothing saved, nothing to report
+    if (dialog.ShowModal() != wxID_OK) {
+        if (cancelled) *cancelled = true;
+        return true;  // nothing saved, nothing to report
+    }
     return m_textCtrl->SaveToFile(dialog.GetPath(), toDos) == 1;
 }
 
 namespace {
 
-// The question before the end and the save it offers. True when the window
-// may close: saved, or the user does not want the changes.
-enum class EndAnswer { Close, Stay };
+// The question before the end and the save it offers. Close: saved, or
+// the user does not want the changes; NotSaved: Yes, but the save dialog
+// was cancelled, so the document is still unsaved.
+enum class EndAnswer { Close, Stay, NotSaved };
 
 EndAnswer AskBeforeEnd(EditorFrame* frame, bool* discarded) {
     FileTextCtrl* text = frame->m_textCtrl;
     *discarded = false;
     switch (Ask(kAskBeforeEnd)) {
     case wxYES: {
+        if (!text->m_fileName.empty() && !MayWriteOwnFile(text)) return EndAnswer::Stay;
+        bool cancelled = false;
         const bool saved = text->m_fileName.empty()
-                               ? frame->SaveWithDialog(Utf8(kTitleSaveAs), true)
+                               ? frame->SaveWithDialog(Utf8(kTitleSaveAs), true, &cancelled)
                                : text->SaveToFile(text->m_fileName, true) == 1;
+        if (cancelled) return EndAnswer::NotSaved;
         if (saved) return EndAnswer::Close;
         Warn(kSaveFailed);
         return EndAnswer::Stay;
@@ -163,6 +186,7 @@ void EditorFrame::OnCloseWindow(wxCloseEvent& event) {
         event.Skip();
         return;
     }
+    // A cancelled save dialog keeps the window and the unsaved document.
     bool discarded = false;
     if (AskBeforeEnd(this, &discarded) == EndAnswer::Close) event.Skip();
 }

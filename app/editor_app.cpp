@@ -8,11 +8,13 @@
 #include <wx/translation.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "app/command_line_file.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
+#include "platform/file_name.h"
 #include "platform/greek_button_labels.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
@@ -52,6 +54,9 @@ wxConfigBase* HelpSettingsStore() {
 }  // namespace
 
 bool EditorApp::OnInit() {
+    // File names are bytes, whatever the locale.
+    UseByteFileNames();
+
     // 1. Home directory.
     g_homeDir = HomeDirectory();
 
@@ -124,4 +129,12 @@ bool EditorApp::OnInit() {
 
     // 12.
     return true;
+}
+
+bool EditorApp::OnExceptionInMainLoop() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;  // go on with the event loop
+    }
 }

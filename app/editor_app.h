@@ -8,6 +8,10 @@
 class EditorApp : public wxApp {
 public:
     bool OnInit() override;
+    // Memory that runs out inside a command's handler ends that command,
+    // not the program (the unsaved document stays); anything else is fatal
+    // as before.
+    bool OnExceptionInMainLoop() override;
 
     wxFont m_font;
     wxLocale m_locale;

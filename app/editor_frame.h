@@ -24,7 +24,9 @@ public:
     void OnSaveIsoAs(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
-    bool SaveWithDialog(const wxString& title, bool toDos);
+    // True unless writing the chosen file failed; *cancelled (if given)
+    // tells whether the dialog was cancelled.
+    bool SaveWithDialog(const wxString& title, bool toDos, bool* cancelled = nullptr);
 
     // Clipboard (app/editor_frame.cpp).
     void OnCut(wxCommandEvent& event);

@@ -47,12 +47,26 @@ public:
 
     void UpdatePositionFields();
 
+    // True when the file the document's name leads to is no longer the one
+    // it was read from or last saved to (changed, replaced or removed by
+    // another program). False when nothing was recorded for that name.
+    bool FileChangedOnDisk() const;
+    // Forgets what was recorded (the document no longer has that file).
+    void ForgetFileStamp();
+
     int m_linesPerPage;
     int m_fileType;
     wxString m_fileName;
     bool m_saved;
 
 private:
+    void RecordFileStamp(const wxString& name, const FileStamp& stamp);
+
+    // The file m_fileName led to when it was read or last saved, and the
+    // name that stamp belongs to.
+    FileStamp m_fileStamp;
+    wxString m_stampedName;
+
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);

@@ -3,9 +3,13 @@
 // text and keeps the document's name, type and saved flag.
 #include <wx/statusbr.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
+#include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/safe_writer.h"
 #include "text/file_text_ctrl.h"
@@ -19,12 +23,28 @@ void ShowStatus(const wxString& text) {
     if (wxStatusBar* bar = g_mainFrame->GetStatusBar()) bar->Update();
 }
 
-std::string FilePath(const wxString& name) {
-    const wxCharBuffer path = name.fn_str();
-    return path.data() ? std::string(path.data()) : std::string();
+// The name's own bytes, whatever the locale.
+std::string FilePath(const wxString& name) { return FileNameBytes(name); }
+
+// Memory may run out while the control's copy of a large text is made: the
+// file is then refused (-1) and the control stays as it was.
+int TakeText(FileTextCtrl* control, std::string&& text, bool insert) {
+    try {
+        if (insert) {
+            control->WriteCp1253Text(text);
+        } else {
+            TextBuffer::OriginScope load(control->Buffer(), EditOrigin::Load);
+            control->SetCp1253Value(std::move(text));
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
+    }
+    return 1;
 }
 
-wxString Title(const wxString& name) { return wxString::Format("Orvik - %s", name); }
+wxString Title(const wxString& name) { return "Orvik - " + DisplayFileName(name); }
 
 }  // namespace
 
@@ -33,14 +53,15 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = 0;
     std::string text;
-    const int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
+    FileStamp stamp;
+    int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text, &stamp);
+    if (result == 1) result = TakeText(this, std::move(text), false);
     if (result == 1) {
         m_fileType = fileType;
         m_fileName = name;
+        RecordFileStamp(name, stamp);
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
-        TextBuffer::OriginScope load(*m_buffer, EditOrigin::Load);
-        SetCp1253Value(std::move(text));
     }
     ShowStatus(wxString());
     return result;
@@ -51,13 +72,26 @@ int FileTextCtrl::InsertFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = m_fileType;
     std::string text;
-    const int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
-    if (result == 1) {
-        m_fileType = fileType;
-        WriteCp1253Text(text);
-    }
+    int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
+    if (result == 1) result = TakeText(this, std::move(text), true);
+    if (result == 1) m_fileType = fileType;
     ShowStatus(wxString());
     return result;
+}
+
+void FileTextCtrl::RecordFileStamp(const wxString& name, const FileStamp& stamp) {
+    m_stampedName = name;
+    m_fileStamp = stamp;
+}
+
+void FileTextCtrl::ForgetFileStamp() {
+    m_stampedName = wxString();
+    m_fileStamp = FileStamp();
+}
+
+bool FileTextCtrl::FileChangedOnDisk() const {
+    if (m_fileName.empty() || m_fileName != m_stampedName) return false;
+    return FileChangedSince(m_fileStamp, StampOfFile(FilePath(m_fileName)));
 }
 
 int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
@@ -81,6 +115,7 @@ int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
     }
     if (result == 1) {
         m_fileName = name;
+        RecordFileStamp(name, StampOfFile(FilePath(name)));
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
     }

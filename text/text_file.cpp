@@ -1,9 +1,15 @@
 #include "text/text_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "text/codepage.h"
 #include "text/large_buffer.h"
@@ -84,35 +90,80 @@ void DecodeFileText(std::string* bytes, int* fileType, bool toWindows) {
     *fileType = decoder.fileType();
 }
 
-int ReadTextFile(const std::string& path, bool toWindows, int* fileType, std::string* text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return -1;
-    // One read of the whole file (the size is only a hint: it may change
-    // while we read); the pieces are emulated by the decoder.
-    struct stat info;
-    std::size_t capacity = 64 * 1024;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-    std::string bytes;
-    std::size_t length = 0;
-    bool failed = false;
-    for (;;) {
-        if (length == bytes.size()) ResizeLarge(bytes, bytes.empty() ? capacity : bytes.size() * 2);
-        const std::size_t wanted = bytes.size() - length;
-        const std::size_t got = std::fread(&bytes[length], 1, wanted, file);
-        length += got;
-        if (got < wanted) {
-            failed = std::ferror(file) != 0;
-            break;
-        }
+std::uint64_t LargestReadableFile() {
+    std::uint64_t limit = UINT64_MAX;
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) limit = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    struct rlimit space;
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(space.rlim_cur) < limit)
+        limit = static_cast<std::uint64_t>(space.rlim_cur);
+    return limit;
+}
+
+namespace {
+
+// A descriptor closed on every way out.
+class ReadDescriptor {
+public:
+    // Not blocking, so that a named pipe without a writer (or a device)
+    // does not hold the editor up before it is found not to be a file.
+    explicit ReadDescriptor(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
+    ~ReadDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
     }
-    std::fclose(file);
-    if (failed) return -1;
-    bytes.resize(length);
+    ReadDescriptor(const ReadDescriptor&) = delete;
+    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The whole content of an open regular file; false when a read fails.
+bool ReadAll(int fd, std::size_t capacity, std::string* bytes) {
+    std::size_t length = 0;
+    for (;;) {
+        if (length == bytes->size()) ResizeLarge(*bytes, bytes->empty() ? capacity : bytes->size() * 2);
+        const ssize_t got = ::read(fd, &(*bytes)[length], bytes->size() - length);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) break;
+        length += static_cast<std::size_t>(got);
+    }
+    bytes->resize(length);
+    return true;
+}
+
+}  // namespace
+
+int ReadTextFile(const std::string& path, bool toWindows, int* fileType, std::string* text, FileStamp* stamp) {
+    ReadDescriptor file(path);
+    struct stat info;
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    if (static_cast<std::uint64_t>(info.st_size) >= LargestReadableFile()) return -1;
+    // One read of the whole file (the size is only a hint: it may change
+    // while we read); the pieces are emulated by the decoder. A file that
+    // grows beyond what memory holds is refused like one that cannot be read.
+    const std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024;
+    std::string bytes;
+    try {
+        if (!ReadAll(file.fd(), capacity, &bytes)) return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
+    }
     int type = *fileType;
     DecodeFileText(&bytes, &type, toWindows);
     *fileType = type;
     text->swap(bytes);
+    if (stamp) *stamp = StampOfStat(info);
     return 1;
 }
 

@@ -15,7 +15,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "text/file_stamp.h"
 
 // The line-end convention of a document (numbered as wxTextFileType).
 enum FileType {
@@ -68,10 +71,19 @@ private:
 // while it is 0.
 void DecodeFileText(std::string* bytes, int* fileType, bool toWindows);
 
+// The size from which a file is refused as too large to hold: the
+// machine's physical memory, or the process's address-space limit when
+// that is smaller.
+std::uint64_t LargestReadableFile();
+
 // Reads a whole file into *text. Returns 1, or -1 when the file cannot be
-// opened or a read fails before its end (*text and *fileType are then
-// untouched).
-int ReadTextFile(const std::string& path, bool toWindows, int* fileType, std::string* text);
+// opened, is not a regular file (a named pipe, a device, a folder: refused
+// without blocking), is too large to hold (LargestReadableFile, or memory
+// running out while reading) or a read fails before its end (*text,
+// *fileType and *stamp are then untouched). *stamp, when given, receives
+// the stamp of the file read.
+int ReadTextFile(const std::string& path, bool toWindows, int* fileType, std::string* text,
+                 FileStamp* stamp = nullptr);
 
 // The file content of a text: lines ended by the type's line end, and DOS
 // Greek when toDos ("~" becomes 0xF7).

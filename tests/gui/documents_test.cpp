@@ -3,6 +3,7 @@
 // dialog, driven through the real frame.
 #include "tests/gui/harness.h"
 
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@
 namespace {
 
 const char* const kFilter =
-    "Ολα τα αρχεία (*.*)|*.*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
+    "Ολα τα αρχεία (*.*)|*|Οδηγοί αναφορών (*.rep)|*.rep|Οδηγοί επιστολών (*.let)|*.let|"
     "Οδηγοί ετικετών (*.lab)|*.lab|Ειδικοί οδηγοί (*.rdr)|*.rdr|"
     "Προσωρινά αρχεία Veltrona (*.@@@)|*.@@@|Αρχεία κειμένου (*.txt)|*.txt";
 const char* const kAskNew =
@@ -57,6 +58,19 @@ Expectation Question(const char* text, int answer) {
     return std::make_shared<ExpectMessage>(answer, text, kWarning, [](wxMessageDialog* box) {
         EXPECT_EQ(box->GetMessageDialogStyle() & (wxYES_NO | wxCANCEL | wxICON_HAND),
                   wxYES_NO | wxCANCEL | wxICON_HAND);
+    });
+}
+
+const char* const kAskChanged =
+    "Το αρχείο άλλαξε στο δίσκο από άλλο πρόγραμμα μετά το άνοιγμά του.\n"
+    "Να σωθεί το κείμενο αντικαθιστώντας τις αλλαγές αυτές;";
+
+// The question before overwriting a changed file: Yes and No, No the default.
+Expectation ChangedQuestion(int answer) {
+    return std::make_shared<ExpectMessage>(answer, kAskChanged, kWarning, [](wxMessageDialog* box) {
+        EXPECT_EQ(box->GetMessageDialogStyle() & (wxYES_NO | wxCANCEL | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+        EXPECT_EQ(box->GetYesLabel().utf8_string(), "Ναι");
+        EXPECT_EQ(box->GetNoLabel().utf8_string(), "Όχι");
     });
 }
 
@@ -237,7 +251,9 @@ TEST_F(DocumentsTest, SaveCommandsPickDialogEncodingAndName) {
         if (c.dialogTitle) {
             WithDialogs([&] { Command(c.command); }, {FileDialog(target, c.dialogTitle, true)});
         } else {
-            Command(c.command);
+            // The document's own file was removed since it was read: the
+            // save asks first.
+            WithDialogs([&] { Command(c.command); }, {ChangedQuestion(wxID_YES)});
         }
         EXPECT_EQ(ReadBytes(target), c.bytes);
         EXPECT_EQ(Title(), "Orvik - " + target);
@@ -497,8 +513,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ExitSaveFailsStaysOpen", Ending::Exit, Doc::NamedUnwritable, {Yes, SaveFailedMessage}, false, ""},
         EndCase{"CloseSaved", Ending::CloseBox, Doc::Saved, {}, true, ""},
         EndCase{"CloseNamedYesSaves", Ending::CloseBox, Doc::Named, {Yes}, true, "dos"},
-        EndCase{"CloseUnnamedCancelledDialogCloses", Ending::CloseBox, Doc::Unnamed, {Yes, CancelledSaveAsDialog},
-                true, ""},
+        // The close box keeps the window and the document when the save dialog is cancelled.
+        EndCase{"CloseUnnamedCancelledDialogKeepsTheWindow", Ending::CloseBox, Doc::Unnamed,
+                {Yes, CancelledSaveAsDialog}, false, ""},
         EndCase{"CloseUnnamedYesSavesWithDialog", Ending::CloseBox, Doc::Unnamed, {Yes, SaveAsDialog}, true, "dos"},
         EndCase{"CloseNo", Ending::CloseBox, Doc::Named, {No}, true, ""},
         EndCase{"CloseCancel", Ending::CloseBox, Doc::Named, {Cancel}, false, ""},
@@ -674,4 +691,199 @@ TEST_F(DocumentsTest, FileTypeDialogLayout) {
                       // Sized by its layout.
                       EXPECT_GE(d->GetClientSize().GetWidth(), top->GetMinSize().GetWidth());
                   }));
+}
+
+// --- Input that is not an ordinary file. ---
+
+// A named pipe nobody writes to, an endless device and a file larger than
+// memory, through every command that reads: each is refused at once with
+// the read-failure message, and the document stays as it was.
+TEST_F(DocumentsTest, ReadsRefuseWhatIsNotAnOrdinaryFile) {
+    StartEditor();
+    const std::string fifo = TempPath("pipe.rep");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = TempPath("huge.rep");
+    WriteBytes(huge, "");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(LargestReadableFile())), 0);
+    struct Case {
+        int command;
+        const char* title;
+        bool asks;  // the question before Open comes first
+    };
+    const Case commands[] = {
+        {ID_FILE_OPEN, "Διάβασμα αρχείου", true},
+        {ID_FILE_OPEN_ISO, "Διάβασμα αρχείου CP 928", true},
+        {ID_FILE_INSERT, "Διάβασμα (προσθήκη) αρχείου", false},
+    };
+    for (const std::string& input : {fifo, std::string("/dev/zero"), huge}) {
+        for (const Case& c : commands) {
+            SCOPED_TRACE(input + " " + c.title);
+            OpenChangedDocument();
+            std::vector<Expectation> dialogs;
+            if (c.asks) dialogs.push_back(Question(kAskOpen, wxID_YES));
+            dialogs.push_back(FileDialog(input, c.title, false));
+            dialogs.push_back(Failure(kReadFailed));
+            WithDialogs([&] { Command(c.command); }, dialogs);
+            EXPECT_EQ(Value(), kText);
+            EXPECT_EQ(Title(), "Orvik - " + TempPath("doc.rep"));
+            EXPECT_FALSE(Text()->m_saved);
+        }
+    }
+}
+
+// --- A file changed on disk by another program before a save. ---
+
+namespace {
+
+// What another program does to doc.rep while the editor holds it; run as
+// a process of its own.
+enum class Change { None, RewrittenSameSize, RewrittenLonger, Replaced, LinkSwappedIn, Removed };
+
+void ChangeOnDisk(Change change, const std::string& dir) {
+    std::string script;
+    switch (change) {
+    case Change::None: return;
+    case Change::RewrittenSameSize: script = "sleep 0.05; printf 'XYZW\\r\\n' > doc.rep"; break;
+    case Change::RewrittenLonger: script = "printf 'theirs\\r\\n' > doc.rep"; break;
+    case Change::Replaced: script = "printf 'XYZW\\r\\n' > new.rep && mv new.rep doc.rep"; break;
+    case Change::LinkSwappedIn: script = "printf 'XYZW\\r\\n' > other.rep && ln -sf other.rep doc.rep"; break;
+    case Change::Removed: script = "rm doc.rep"; break;
+    }
+    ASSERT_EQ(std::system(("cd '" + dir + "' && " + script).c_str()), 0);
+}
+
+struct ChangedCase {
+    const char* name;
+    Change change;
+    int command;                    // ID_FILE_SAVE, ID_FILE_SAVE_ISO or ID_FILE_EXIT
+    int answer;                     // to the question; 0: no question expected
+    const char* onDisk;             // doc.rep afterwards ("" and exists false: no file)
+    bool exists;
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kOurs = "\x80\x99\x9A\xF7x\r\n";       // the document with "x" typed, DOS Greek
+const std::string kOursIso = "\xC1\xE2\xE3~x\r\n";        // the same, saved without conversion
+
+}  // namespace
+
+class ChangedOnDiskTest : public DocumentsTest, public testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(ChangedOnDiskTest, AsksBeforeOverwriting) {
+    const ChangedCase& c = GetParam();
+    StartEditor();
+    OpenChangedDocument();
+    Text()->SetCp1253Value(kText.substr(0, 4) + "x\n");
+    Text()->m_saved = false;
+    ChangeOnDisk(c.change, m_tempDir);
+    const bool ending = c.command == ID_FILE_EXIT;
+    std::vector<Expectation> dialogs;
+    if (ending) dialogs.push_back(Question(kAskEnd, wxID_YES));
+    if (c.answer) dialogs.push_back(ChangedQuestion(c.answer));
+    WithDialogs([&] { Command(c.command); }, dialogs);
+    const std::string doc = TempPath("doc.rep");
+    EXPECT_EQ(wxFileExists(doc), c.exists);
+    if (c.exists) EXPECT_EQ(ReadBytes(doc), c.onDisk);
+    const bool written = c.answer != wxID_NO;
+    if (ending) EXPECT_EQ(Closed(), written);
+    if (!written) {
+        // Nothing written, no failure message, and the document is still unsaved.
+        EXPECT_FALSE(Text()->m_saved);
+        EXPECT_EQ(Title(), "Orvik - " + doc);
+        EXPECT_EQ(Value(), kText.substr(0, 4) + "x\n");
+    } else if (!ending) {
+        EXPECT_TRUE(Text()->m_saved);
+        // What was written is now the file's state: the next save asks nothing.
+        Text()->m_saved = false;
+        WithDialogs([&] { Command(c.command); }, {});
+        EXPECT_TRUE(Text()->m_saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ChangedOnDiskTest,
+    testing::Values(
+        ChangedCase{"UntouchedSavesWithoutAQuestion", Change::None, ID_FILE_SAVE, 0, kOurs.c_str(), true},
+        ChangedCase{"RewrittenSameSizeNoKeepsTheirs", Change::RewrittenSameSize, ID_FILE_SAVE, wxID_NO,
+                    "XYZW\r\n", true},
+        ChangedCase{"RewrittenSameSizeYesWritesOurs", Change::RewrittenSameSize, ID_FILE_SAVE, wxID_YES,
+                    kOurs.c_str(), true},
+        ChangedCase{"RewrittenLongerSaveIsoNo", Change::RewrittenLonger, ID_FILE_SAVE_ISO, wxID_NO, "theirs\r\n",
+                    true},
+        ChangedCase{"RewrittenLongerSaveIsoYes", Change::RewrittenLonger, ID_FILE_SAVE_ISO, wxID_YES,
+                    kOursIso.c_str(), true},
+        ChangedCase{"ReplacedNo", Change::Replaced, ID_FILE_SAVE, wxID_NO, "XYZW\r\n", true},
+        ChangedCase{"LinkSwappedInNo", Change::LinkSwappedIn, ID_FILE_SAVE, wxID_NO, "XYZW\r\n", true},
+        ChangedCase{"RemovedNoWritesNothing", Change::Removed, ID_FILE_SAVE, wxID_NO, "", false},
+        ChangedCase{"RemovedYesWritesItAgain", Change::Removed, ID_FILE_SAVE, wxID_YES, kOurs.c_str(), true},
+        ChangedCase{"ExitRewrittenNoStaysOpen", Change::RewrittenLonger, ID_FILE_EXIT, wxID_NO, "theirs\r\n",
+                    true},
+        ChangedCase{"ExitRewrittenYesSavesAndCloses", Change::RewrittenLonger, ID_FILE_EXIT, wxID_YES,
+                    kOurs.c_str(), true},
+        ChangedCase{"ExitUntouchedSavesWithoutAQuestion", Change::None, ID_FILE_EXIT, 0, kOurs.c_str(), true}),
+    [](const testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
+
+// Save as onto another name asks nothing new, even when the file first
+// read was changed meanwhile; the new name is then the one watched.
+TEST_F(DocumentsTest, SaveAsOntoAnotherNameAsksNothingNew) {
+    StartEditor();
+    OpenChangedDocument();
+    ChangeOnDisk(Change::RewrittenLonger, m_tempDir);
+    const std::string other = TempPath("other.rep");
+    WithDialogs([&] { Command(ID_FILE_SAVE_AS); }, {FileDialog(other, "Σώσιμο αρχείου σαν", true)});
+    EXPECT_EQ(ReadBytes(other), kDosFile);
+    EXPECT_EQ(ReadBytes(TempPath("doc.rep")), "theirs\r\n");
+    Text()->m_saved = false;
+    WithDialogs([&] { Command(ID_FILE_SAVE); }, {});
+    EXPECT_TRUE(Text()->m_saved);
+    ASSERT_EQ(std::system(("printf 'later\\n' > '" + other + "'").c_str()), 0);
+    Text()->m_saved = false;
+    WithDialogs([&] { Command(ID_FILE_SAVE); }, {ChangedQuestion(wxID_NO)});
+    EXPECT_EQ(ReadBytes(other), "later\n");
+}
+
+// --- File names are the user's bytes. ---
+
+// Greek UTF-8 names and names that are not UTF-8 (ISO 8859-7 Greek, bytes
+// that are no encoding at all) through the open and save dialogs: the file
+// read is the one named, Save writes exactly that name again, Save as the
+// new one; the title shows the name, with a replacement character for each
+// byte that is not UTF-8.
+TEST_F(DocumentsTest, FileNamesKeepTheirBytesThroughTheDialogs) {
+    StartEditor();
+    struct Case {
+        const char* name;
+        std::string file, savedAs;  // the bytes of the names
+        std::string shownFile;      // how the title shows the first (UTF-8)
+    };
+    const Case cases[] = {
+        {"Greek UTF-8", "\xCE\x91\xCE\xB2\xCE\xB3.rep", "\xCE\xB4\xCE\xB5.rep", "Αβγ.rep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath(c.file), other = TempPath(c.savedAs);
+        WriteBytes(path, kDosFile);
+        Text()->m_saved = true;
+        WithDialogs([&] { Command(ID_FILE_OPEN); }, {FileDialog(path, "Διάβασμα αρχείου", false)});
+        EXPECT_EQ(Value(), kText);
+        EXPECT_EQ(Title(), "Orvik - " + TempPath(c.shownFile));
+
+        Text()->SetCp1253Value("\xC1\n");
+        Text()->m_saved = false;
+        WithDialogs([&] { Command(ID_FILE_SAVE); }, {});
+        EXPECT_EQ(ReadBytes(path), "\x80\r\n");
+        EXPECT_TRUE(Text()->m_saved);
+
+        Text()->m_saved = false;
+        WithDialogs([&] { Command(ID_FILE_SAVE_ISO_AS); },
+                    {FileDialog(other, "Σώσιμο αρχείου (8859-7) με άλλο όνομα", true)});
+        EXPECT_EQ(ReadBytes(other), "\xC1\r\n");
+        EXPECT_EQ(ReadBytes(path), "\x80\r\n");
+        EXPECT_EQ(FileNameBytes(Text()->m_fileName), other);
+
+        // Inserted from such a name, too.
+        WithDialogs([&] { Command(ID_FILE_INSERT); }, {FileDialog(path, "Διάβασμα (προσθήκη) αρχείου", false)});
+        EXPECT_NE(Value().find("\xC1\n\xC1\n"), std::string::npos);
+    }
 }

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "app/command_line_file.h"
 #include "app/editor_app.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
@@ -114,6 +115,8 @@ EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     wxGetApp().argc = static_cast<int>(storage.size());
     wxGetApp().argv.Init(static_cast<int>(storage.size()), argv.data());
+    // As the real main does: the arguments' bytes before wx converts them.
+    KeepCommandLineArguments(args);
     EXPECT_TRUE(wxGetApp().OnInit());
     m_frame = g_mainFrame;
     if (!m_frame) return nullptr;

@@ -17,6 +17,8 @@
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include "platform/file_name.h"
+
 // Our hook for wxTEST_DIALOG: a failure is a GoogleTest failure, and an
 // unexpected dialog is answered with Cancel instead of being shown (and
 // hanging the test).
@@ -111,12 +113,12 @@ std::string Cp1253(const char* utf8);
 
 // --- Expectations of our own, where wx has none or GTK needs more. ---
 
-// A file dialog: sets the path and waits until GTK reports it back.
+// A file dialog: sets the path (its bytes) and waits until GTK reports it back.
 class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
 public:
     explicit ExpectFileDialog(const std::string& path, int id = wxID_OK,
                               std::function<void(wxFileDialog*)> check = {})
-        : m_path(wxString::FromUTF8(path)), m_id(id), m_check(std::move(check)) {}
+        : m_path(FileNameFromBytes(path)), m_id(id), m_check(std::move(check)) {}
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override;

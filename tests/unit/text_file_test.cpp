@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -294,4 +298,64 @@ TEST_F(TextFileOnDisk, ReadsWholeFileAndFailsWithoutTouchingTheResult) {
         EXPECT_EQ(kept, "before");
         EXPECT_EQ(keptType, 3);
     }
+}
+
+// Anything that is not a regular file is refused at once, without blocking:
+// a named pipe nobody writes to, character devices (an endless one among
+// them) and a folder. Each read runs on its own thread so that a read that
+// blocks shows as a failure instead of hanging the test run.
+TEST_F(TextFileOnDisk, RefusesWhatIsNotARegularFileWithoutBlocking) {
+    const std::string fifo = m_dir + "/pipe.rep";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), m_dir}) {
+        struct Outcome {
+            std::atomic<bool> done{false};
+            int result = 0, type = 3;
+            std::string text = "before";
+            FileStamp stamp;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        std::thread([outcome, path] {
+            outcome->result = ReadTextFile(path, true, &outcome->type, &outcome->text, &outcome->stamp);
+            outcome->done = true;
+        }).detach();
+        for (int i = 0; i < 500 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(outcome->done) << path << ": the read blocks";
+        EXPECT_EQ(outcome->result, -1) << path;
+        EXPECT_EQ(outcome->text, "before") << path;
+        EXPECT_EQ(outcome->type, 3) << path;
+        EXPECT_FALSE(outcome->stamp.exists) << path;
+    }
+}
+
+// A file larger than memory is refused before anything is read (a sparse
+// file costs no disk space).
+TEST_F(TextFileOnDisk, RefusesAFileLargerThanMemory) {
+    const std::string path = m_dir + "/huge.rep";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::uint64_t limit = LargestReadableFile();
+    ASSERT_GT(limit, 0u);
+    if (::truncate(path.c_str(), static_cast<off_t>(limit)) != 0) GTEST_SKIP() << "no sparse file of that size here";
+    int type = 0;
+    std::string text = "before";
+    EXPECT_EQ(ReadTextFile(path, true, &type, &text), -1);
+    EXPECT_EQ(text, "before");
+}
+
+// The stamp of a read file is the file's own (what stat of its name gives).
+TEST_F(TextFileOnDisk, ReadGivesTheStampOfTheFile) {
+    const std::string path = m_dir + "/doc.rep";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("ab\r\n", f);
+    std::fclose(f);
+    int type = 0;
+    std::string text;
+    FileStamp stamp;
+    ASSERT_EQ(ReadTextFile(path, true, &type, &text, &stamp), 1);
+    EXPECT_TRUE(stamp.exists);
+    EXPECT_EQ(stamp.size, 4);
+    EXPECT_FALSE(FileChangedSince(stamp, StampOfFile(path)));
 }
