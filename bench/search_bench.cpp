@@ -33,6 +33,7 @@
 #include "search/search.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
+#include "text/undo_controller.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
@@ -201,7 +202,9 @@ int main(int argc, char** argv) {
 
     const wxString docValue(Cp1253ToWide(doc));
     const wxString expectedValue(Cp1253ToWide(expected));
+    // As Open loads a document: no undo step.
     auto load = [&] {
+        TextBuffer::OriginScope asLoad(ctrl->Buffer(), EditOrigin::Load);
         ctrl->SetValue(docValue);
         Settle();
     };
@@ -210,8 +213,9 @@ int main(int argc, char** argv) {
     hook.answer = wxString(Cp1253ToWide(replacement));
 
     std::vector<double> getValue, setValue, replaceAllCommand, getDocument, setDocument, toBytes, replaceCore,
-        toChars, replaceWarm, freshMemory, findNextCommand, findNextMissCommand, findMiss;
-    bool replacedRight = true, foundRight = true;
+        toChars, replaceWarm, freshMemory, findNextCommand, findNextMissCommand, findMiss, replaceNoHistory,
+        undoReplaceAll, redoReplaceAll;
+    bool replacedRight = true, foundRight = true, undoneRight = true;
     for (int run = 0; run < runs + (retain ? 1 : 0); ++run) {
         // The reference: the control's own exchange of the same texts.
         load();
@@ -225,6 +229,21 @@ int main(int argc, char** argv) {
         replaceAllCommand.push_back(Seconds([&] { Command(frame, ID_REPLACE_ALL); }));
         Settle();
         replacedRight = replacedRight && ctrl->GetCp1253Value() == expected;
+
+        // Undo of that Replace all (Ctrl-Z) and its redo (Ctrl-Y).
+        undoReplaceAll.push_back(Seconds([&] { Command(frame, ID_EDIT_UNDO); }));
+        Settle();
+        undoneRight = undoneRight && ctrl->GetCp1253Value() == doc;
+        redoReplaceAll.push_back(Seconds([&] { Command(frame, ID_EDIT_REDO); }));
+        Settle();
+        undoneRight = undoneRight && ctrl->GetCp1253Value() == expected;
+
+        // Replace all with the undo history stopped.
+        load();
+        ctrl->History().SetRecording(false);
+        replaceNoHistory.push_back(Seconds([&] { Command(frame, ID_REPLACE_ALL); }));
+        ctrl->History().SetRecording(true);
+        Settle();
 
         // The same steps one by one.
         load();
@@ -269,12 +288,13 @@ int main(int argc, char** argv) {
     }
     if (retain) {
         for (auto* v : {&getValue, &setValue, &replaceAllCommand, &getDocument, &setDocument, &toBytes, &replaceCore,
-                        &toChars, &replaceWarm, &freshMemory, &findNextCommand, &findNextMissCommand, &findMiss})
+                        &toChars, &replaceWarm, &freshMemory, &findNextCommand, &findNextMissCommand, &findMiss,
+                        &replaceNoHistory, &undoReplaceAll, &redoReplaceAll})
             v->erase(v->begin());  // the warm-up run
     }
-    if (!replacedRight || !foundRight) {
-        std::fprintf(stderr, "wrong result: replace all %s, find next %s\n", replacedRight ? "ok" : "WRONG",
-                     foundRight ? "ok" : "WRONG");
+    if (!replacedRight || !foundRight || !undoneRight) {
+        std::fprintf(stderr, "wrong result: replace all %s, find next %s, undo/redo %s\n",
+                     replacedRight ? "ok" : "WRONG", foundRight ? "ok" : "WRONG", undoneRight ? "ok" : "WRONG");
         return 1;
     }
 
@@ -296,7 +316,12 @@ int main(int argc, char** argv) {
     Row("  ours: total, measured piece by piece", ownDirect, mb);
     Row("  ours: ReplaceAll on a warm heap", Median(replaceWarm), mb);
     Row("whole command (F7)", command, mb);
-    std::printf("  whole command / reference: %.2f\n\n", command / reference);
+    std::printf("  whole command / reference: %.2f\n", command / reference);
+    Row("whole command (F7), undo history stopped", Median(replaceNoHistory), mb);
+    std::printf("  with history / without: %.2f\n", command / Median(replaceNoHistory));
+    Row("undo of Replace all (Ctrl-Z)", Median(undoReplaceAll), resultMb);
+    Row("redo of Replace all (Ctrl-Y)", Median(redoReplaceAll), mb);
+    std::printf("  undo / whole command: %.2f\n\n", Median(undoReplaceAll) / command);
 
     std::printf("Find next\n");
     Row("control GetValue (reference)", get, mb);

@@ -17,7 +17,20 @@ std::int64_t NowMs() {
 
 UndoController::UndoController(FileTextCtrl* ctrl) : m_ctrl(ctrl) { m_ctrl->Buffer().AddListener(this); }
 
-UndoController::~UndoController() { m_ctrl->Buffer().RemoveListener(this); }
+UndoController::~UndoController() {
+    if (m_recording) m_ctrl->Buffer().RemoveListener(this);
+}
+
+void UndoController::SetRecording(bool on) {
+    if (on == m_recording) return;
+    m_recording = on;
+    if (on) {
+        m_ctrl->Buffer().AddListener(this);
+    } else {
+        m_ctrl->Buffer().RemoveListener(this);
+        m_history.Clear();
+    }
+}
 
 void UndoController::OnTextEdit(const TextEdit& edit) { m_history.OnEdit(edit, NowMs()); }
 
@@ -33,9 +46,14 @@ void UndoController::Begin() {
 
 void UndoController::End() { m_history.EndStep(m_ctrl->GetInsertionPoint()); }
 
-UndoController::Step::Step(UndoController& controller) : m_controller(controller) { m_controller.Begin(); }
+UndoController::Step::Step(UndoController& controller)
+    : m_controller(controller), m_active(controller.m_recording) {
+    if (m_active) m_controller.Begin();
+}
 
-UndoController::Step::~Step() { m_controller.End(); }
+UndoController::Step::~Step() {
+    if (m_active) m_controller.End();
+}
 
 void UndoController::ShowChange(long from, long to) {
     const long last = m_ctrl->GetLastPosition();

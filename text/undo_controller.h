@@ -23,6 +23,11 @@ public:
 
     UndoHistory& Steps() { return m_history; }
 
+    // Stops and restarts listening to the control (the benchmark compares
+    // the editor with and without the history); stopping empties it.
+    void SetRecording(bool on);
+    bool Recording() const { return m_recording; }
+
     // The edits of a command made while it lives are one step, whichever
     // calls make them; the caret or selection before it comes back on undo.
     class Step {
@@ -34,6 +39,7 @@ public:
 
     private:
         UndoController& m_controller;
+        bool m_active;
     };
 
 private:
@@ -46,4 +52,5 @@ private:
 
     FileTextCtrl* m_ctrl;
     UndoHistory m_history;
+    bool m_recording = true;
 };

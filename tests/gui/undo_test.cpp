@@ -8,6 +8,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/uiaction.h>
 
 #include "app/editor_frame.h"
 #include "app/globals.h"
@@ -40,6 +41,11 @@ void SetClipboardText(const char* text) {
     wxTheClipboard->Close();
 }
 
+wxPoint ScreenPointOf(FileTextCtrl* text, long position) {
+    const wxPoint corner = text->PositionToCoords(position);
+    return text->ClientToScreen(corner + wxPoint(text->GetCharWidth() / 2, text->GetCharHeight() / 2));
+}
+
 const char* const kAskBeforeNew =
     "Το τρέχον αρχείο δεν έχει σωθεί.\nΝα προχωρήσω στη δημιουργία άλλου αρχείου\n"
     "αδιαφορώντας που δεν έχει σωθεί το τρέχον ;";
@@ -62,6 +68,20 @@ protected:
         EXPECT_TRUE(Text()->m_saved);
     }
     std::string m_path;
+    // Drags the selection with the mouse to the character at `position`.
+    void DragSelection(FileTextCtrl* text, long from, long position) {
+        wxUIActionSimulator sim;
+        const wxPoint start = ScreenPointOf(text, from);
+        const wxPoint end = ScreenPointOf(text, position) + wxPoint(text->GetCharWidth(), 0);
+        sim.MouseMove(start);
+        WaitFor([] { return false; }, 50);
+        sim.MouseDown();
+        for (int step = 1; step <= 10; ++step) {
+            sim.MouseMove(start + (end - start) * step / 10);
+            WaitFor([] { return false; }, 30);
+        }
+        sim.MouseUp();
+    }
 };
 
 // Each edit, then undo, save, redo, save: the file holds the text before
@@ -73,7 +93,7 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneAsOneStep) {
     struct Case {
         const char* name;
         std::function<void()> edit;
-        std::string after;
+        std::string after;      // empty: a move of "bc" whose place depends on the font
         long undoFrom, undoTo;  // the selection (or caret) after undo
     };
     const Case cases[] = {
@@ -96,6 +116,12 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneAsOneStep) {
              PressKey('V', wxMOD_CONTROL);
              WaitFor([&] { return Text()->GetLastPosition() == 9; }, 3000);
          }, "\xC1" "P def\nghi\n", 1, 3},
+        {"drag", [&] {
+             FocusEditor();
+             Text()->SetSelection(1, 3);
+             DragSelection(Text(), 2, 6);
+             WaitFor([&] { return Value().substr(0, 3) != "\xC1" "bc"; }, 3000);
+         }, "", 1, 3},
         {"insert file", [&] {
              Text()->SetSelection(1, 2);
              wxTEST_DIALOG(Command(ID_FILE_INSERT), ExpectFileDialog(inserted));
@@ -122,10 +148,16 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneAsOneStep) {
         SCOPED_TRACE(c.name);
         Open();
         c.edit();
-        ASSERT_EQ(Value(), c.after);
+        const std::string after = Value();
+        if (c.after.empty()) {
+            ASSERT_EQ(after.size(), std::string(kText).size()) << after;
+            ASSERT_NE(after.find("bc"), 1u) << after;
+        } else {
+            ASSERT_EQ(after, c.after);
+        }
         EXPECT_FALSE(Text()->m_saved);
         Save();
-        ASSERT_EQ(ReadBytes(m_path), SavedBytes(c.after));
+        ASSERT_EQ(ReadBytes(m_path), SavedBytes(after));
 
         PressKey('Z', wxMOD_CONTROL);
         EXPECT_EQ(Value(), kText);
@@ -145,12 +177,12 @@ TEST_F(UndoTest, EveryKindOfEditIsUndoneAndRedoneAsOneStep) {
             PressKey('Y', wxMOD_CONTROL);
         else
             PressKey('Z', wxMOD_CONTROL | wxMOD_SHIFT);
-        EXPECT_EQ(Value(), c.after);
+        EXPECT_EQ(Value(), after);
         EXPECT_FALSE(Text()->m_saved);
         PressKey('Y', wxMOD_CONTROL);  // nothing more to redo
-        EXPECT_EQ(Value(), c.after);
+        EXPECT_EQ(Value(), after);
         Save();
-        EXPECT_EQ(ReadBytes(m_path), SavedBytes(c.after));
+        EXPECT_EQ(ReadBytes(m_path), SavedBytes(after));
     }
 }
 
