@@ -18,6 +18,7 @@
 #include "platform/greek_button_labels.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
+#include "platform/safe_writer.h"
 #include "text/file_text_ctrl.h"
 
 namespace {
@@ -54,6 +55,10 @@ wxConfigBase* HelpSettingsStore() {
 }  // namespace
 
 bool EditorApp::OnInit() {
+    // A write past the file-size limit fails and is reported; the limit
+    // never ends the editor with the document unsaved.
+    CatchFileSizeSignal();
+
     // File names are bytes, whatever the locale.
     UseByteFileNames();
 

@@ -52,14 +52,28 @@ private:
     int m_fd;
 };
 
+// The file is still what was read: same file under the name, same size and
+// modification time, every byte of it read.
+bool Unchanged(int fd, const char* name, const struct stat& before, off_t read) {
+    struct stat now, named;
+    return ::fstat(fd, &now) == 0 && ::stat(name, &named) == 0 && now.st_dev == named.st_dev &&
+           now.st_ino == named.st_ino && now.st_size == before.st_size && read == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 ConvertResult ConvertFile(const char* name, Direction direction) {
     void (*convert)(char*, std::size_t) =
         direction == Direction::ToDosGreek ? static_cast<void (*)(char*, std::size_t)>(ConvertToDosGreek)
                                            : static_cast<void (*)(char*, std::size_t)>(ConvertToWindowsGreek);
+    // A file whose overwrite was interrupted gets its old content back
+    // before it is read: it is converted once, whole, or not at all.
+    if (!FinishInterruptedWrite(name)) return ConvertResult::CannotWrite;
     InputFile in(name);
     if (!in.Ready()) return ConvertResult::CannotOpen;
+    struct stat before;
+    if (::fstat(in.Fd(), &before) != 0) return ConvertResult::CannotOpen;
 
     ssize_t n = ReadSome(in.Fd(), g_buffer, kBufferSize);
     if (n < 0) return ConvertResult::CannotOpen;
@@ -70,12 +84,19 @@ ConvertResult ConvertFile(const char* name, Direction direction) {
     // leaves it as it was.
     SafeFileWriter out(name, false);
     if (out.Begin() != SafeWriteStatus::Ok) return ConvertResult::CannotWrite;
+    off_t total = 0;
     while (n > 0) {
+        total += n;
         convert(g_buffer, static_cast<std::size_t>(n));
         if (!out.Write(g_buffer, static_cast<std::size_t>(n))) return ConvertResult::CannotWrite;
         n = ReadSome(in.Fd(), g_buffer, kBufferSize);
     }
     if (n < 0) return ConvertResult::CannotOpen;
-    if (out.Commit() != SafeWriteStatus::Ok) return ConvertResult::CannotWrite;
+    // Another program changed the file meanwhile (it appended, say): the
+    // conversion would lose that, so the file is left as it is. Checked at
+    // the last moment before the file is replaced.
+    const int fd = in.Fd();
+    if (out.Commit([&] { return Unchanged(fd, name, before, total); }) != SafeWriteStatus::Ok)
+        return ConvertResult::CannotWrite;
     return ConvertResult::Done;
 }

@@ -6,7 +6,8 @@ enum class Direction { ToWindowsGreek, ToDosGreek };
 enum class ConvertResult {
     Done,       // converted, or left untouched because it is empty
     CannotOpen, // it could not be opened or read to its end
-    CannotWrite // its new content could not be written; it is as before
+    CannotWrite // its new content could not be written, or it changed while it
+                // was converted; it is as before
 };
 
 // Streams the file through the conversion into the safe writer; memory does

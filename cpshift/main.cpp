@@ -1,12 +1,12 @@
 // cpshift: converts whole files in place between DOS Greek (code page 737)
 // and Windows Greek (code page 1253). A first argument beginning with "-"
 // turns the direction to Windows Greek to DOS Greek for the whole run.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cpshift/convert_file.h"
+#include "platform/safe_writer.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void Say(const std::string& text) {
 int main(int argc, char** argv) {
     // Past the file-size limit a write then fails with EFBIG, which is
     // reported, instead of the process being killed mid-file.
-    std::signal(SIGXFSZ, SIG_IGN);
+    CatchFileSizeSignal();
 
     if (argc < 2) Usage();
 

@@ -1,6 +1,7 @@
 #include "print/print_command_line.h"
 
 #include <climits>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,4 +140,24 @@ std::string FindProgram(const std::string& name, const std::string& searchPath) 
         start = colon + 1;
     }
     return std::string();
+}
+
+bool CanStartProgram(const std::string& path) {
+    std::string program = path;
+    for (int depth = 0; depth < 4; ++depth) {
+        if (!IsExecutableFile(program)) return false;
+        char head[256];
+        std::FILE* file = std::fopen(program.c_str(), "rb");
+        if (!file) return true;  // executable but not readable: the system decides
+        const std::size_t n = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        if (n < 2 || head[0] != '#' || head[1] != '!') return true;
+        std::size_t i = 2;
+        while (i < n && (head[i] == ' ' || head[i] == '\t')) ++i;
+        std::size_t end = i;
+        while (end < n && head[end] != ' ' && head[end] != '\t' && head[end] != '\n' && head[end] != '\0') ++end;
+        if (end == i) return false;  // "#!" and no interpreter
+        program.assign(head + i, end - i);
+    }
+    return false;  // too deep: the system refuses it as well
 }

@@ -47,3 +47,9 @@ std::optional<std::vector<std::string>> PrintCommandArguments(const std::string&
 // entry meaning the current folder). Empty when there is no such regular,
 // executable file.
 std::string FindProgram(const std::string& name, const std::string& searchPath);
+
+// True when the system can start the executable file at path: a script's
+// interpreter (its "#!" line) must itself be an executable file, followed
+// through a few levels as the system does. A file that is not a script is
+// taken as it is.
+bool CanStartProgram(const std::string& path);

@@ -1,18 +1,20 @@
 // The print option commands of the options menu.
-#include <wx/numdlg.h>
 #include <wx/textdlg.h>
 
 #include "app/editor_frame.h"
 #include "platform/message_box.h"
+#include "print/page_length.h"
+#include "print/page_length_dialog.h"
 #include "text/file_text_ctrl.h"
 
 void EditorFrame::OnPageLines(wxCommandEvent&) {
-    // -1: cancelled, or not a number from 1 to 500.
-    const long lines = wxGetNumberFromUser(
-        Utf8("Δηλώστε τον αριθμό των γραμμών της\nσελίδας χαρτιού που έχετε στον εκτυπωτή"),
-        Utf8("Αριθμός γραμμών σελίδας εκτυπωτή"), Utf8("ΑΡΙΘΜΟΣ ΓΡΑΜΜΩΝ ΕΚΤΥΠΩΤΗ"), m_textCtrl->m_linesPerPage, 1,
-        500, nullptr, wxDefaultPosition);
-    if (lines >= 1 && lines <= 500) m_textCtrl->m_linesPerPage = static_cast<int>(lines);
+    // What was typed decides, checked here: a number from 1 to 500 becomes
+    // the page length; anything else, or Cancel, leaves it as it was.
+    PageLengthDialog dialog(nullptr, Utf8("Δηλώστε τον αριθμό των γραμμών της\nσελίδας χαρτιού που έχετε στον εκτυπωτή"),
+                            Utf8("Αριθμός γραμμών σελίδας εκτυπωτή"), Utf8("ΑΡΙΘΜΟΣ ΓΡΑΜΜΩΝ ΕΚΤΥΠΩΤΗ"),
+                            m_textCtrl->m_linesPerPage);
+    if (dialog.ShowModal() != wxID_OK) return;
+    if (const auto lines = ParsePageLength(dialog.GetTypedText().utf8_string())) m_textCtrl->m_linesPerPage = *lines;
 }
 
 void EditorFrame::OnPrintCommand(wxCommandEvent&) {

@@ -79,7 +79,11 @@ void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxSt
     if (resolved.isCommand) {
         const auto words = PrintCommandArguments(targetText, std::string());
         const char* searchPath = std::getenv("PATH");
-        if (!words || FindProgram((*words)[0], searchPath ? searchPath : "/bin:/usr/bin").empty()) {
+        // A program the system cannot start (no execute permission, a
+        // script whose interpreter is missing) is reported here as well.
+        const std::string program =
+            words ? FindProgram((*words)[0], searchPath ? searchPath : "/bin:/usr/bin") : std::string();
+        if (program.empty() || !CanStartProgram(program)) {
             ReportProblem(kCannotStart);
             return;
         }
@@ -106,7 +110,18 @@ void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxSt
         std::vector<const char*> argv;
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());
         argv.push_back(nullptr);
-        wxExecute(argv.data(), asynchronous ? wxEXEC_ASYNC : wxEXEC_SYNC);
+        const long result = wxExecute(argv.data(), asynchronous ? wxEXEC_ASYNC : wxEXEC_SYNC);
+        // Not started: -1 when waiting, 0 (no process) when not. A command
+        // waited for that ends with any other status than 0 did not print
+        // (the status of a start that failed after the fork included).
+        if (asynchronous ? result == 0 : result == -1) {
+            ReportProblem(kCannotStart);
+            return;
+        }
+        if (!asynchronous && result != 0) {
+            ReportProblem(kCannotSend);
+            return;
+        }
     }
 
     frame->SetStatusText(wxString(), 0);

@@ -53,6 +53,8 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = 0;
     std::string text;
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
     FileStamp stamp;
     int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text, &stamp);
     if (result == 1) result = TakeText(this, std::move(text), false);
@@ -72,6 +74,8 @@ int FileTextCtrl::InsertFromFile(const wxString& name, bool toWindows) {
     ShowStatus(Utf8(kPleaseWait));
     int fileType = m_fileType;
     std::string text;
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
     int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
     if (result == 1) result = TakeText(this, std::move(text), true);
     if (result == 1) m_fileType = fileType;

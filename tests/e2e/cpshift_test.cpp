@@ -252,13 +252,21 @@ TEST_F(CpshiftTest, FileSizeLimitLeavesTheFileAsItWas) {
     EXPECT_EQ(List(), (Names{"a.rep", "big.rep", "c.rep", "linked.rep", "other.rep"}));
 }
 
-// A read-only file is refused by whoever runs cpshift, root included.
-TEST_F(CpshiftTest, ReadOnlyFileIsRefused) {
+// A file without write bits is refused only where the system refuses it:
+// root converts it (and it keeps its mode); the unprivileged case is below.
+TEST_F(CpshiftTest, ReadOnlyFileFollowsTheSystemsCheck) {
     Put("ro.rep", "\x80", 0444);
     const ProcessResult r = Run({"ro.rep"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Can't write file: ro.rep\n");
-    EXPECT_EQ(Get("ro.rep"), "\x80");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Get("ro.rep"), "\xC1");
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Can't write file: ro.rep\n");
+        EXPECT_EQ(Get("ro.rep"), "\x80");
+    }
+    EXPECT_EQ(Stat("ro.rep").st_mode & 07777, 0444u);
     EXPECT_EQ(List(), Names{"ro.rep"});
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,14 @@ protected:
             setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
             setenv("GDK_BACKEND", "x11", 1);
             setenv("NO_AT_BRIDGE", "1", 1);
+            // As `prlimit --fsize` sets it; the signal is left as this process had it.
+            if (m_fileSizeLimit >= 0) {
+                struct rlimit lim;
+                ::getrlimit(RLIMIT_FSIZE, &lim);
+                lim.rlim_cur = static_cast<rlim_t>(m_fileSizeLimit);
+                if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+            }
+            ::signal(SIGXFSZ, SIG_DFL);
             std::vector<char*> argv = {const_cast<char*>(ORVIK_PATH)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -113,6 +123,7 @@ protected:
     XvfbServer m_xvfb;
     std::string m_dir, m_home;
     pid_t m_pid = -1;
+    long m_fileSizeLimit = -1;  // RLIMIT_FSIZE of the editor in bytes; -1: unchanged
 };
 
 }  // namespace
@@ -141,6 +152,60 @@ TEST_F(OrvikTest, TypeAndSaveKeepsTheDosGreekFileAndItsLineEnds) {
     ASSERT_NE(x, std::string::npos);
     saved.erase(x, 1);
     EXPECT_EQ(saved, original);
+    EXPECT_TRUE(Running());
+}
+
+// Under a file-size limit smaller than the file, Ctrl-S is reported and the
+// editor lives on with its document: once the limit is lifted, the same
+// document is saved. No file is left beside the document meanwhile.
+TEST_F(OrvikTest, SaveBeyondTheFileSizeLimitIsReportedAndTheDocumentKept) {
+    if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    const std::string folder = m_dir + "/docs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/ledger.rep";
+    std::string original;
+    while (original.size() < 12 * 1024) original += "\x80\x81\x82 line\r\n";
+    WriteFile(path, original);
+    m_fileSizeLimit = 4096;
+    StartOrvik({path});
+
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvik - " + path)).empty() || !Running(); }));
+    ASSERT_FALSE(window.empty()) << "orvik ended early";
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--clearmodifiers", "x"});
+    Xdotool({"key", "--clearmodifiers", "ctrl+s"});
+    std::string box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = FindWindow("^ΠΡΟΣΟΧΗ$")).empty() || !Running(); }));
+    ASSERT_TRUE(Running()) << "the file-size limit ended the editor";
+    EXPECT_FALSE(box.empty());
+    EXPECT_TRUE(ReadFile(path) == original);
+    auto names = [&] {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+            ::closedir(d);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), std::vector<std::string>{"ledger.rep"});
+
+    const ProcessResult lift = RunProcess({"/usr/bin/prlimit", "--pid", std::to_string(m_pid), "--fsize=unlimited"});
+    ASSERT_EQ(lift.status, 0) << lift.err;
+    Xdotool({"windowfocus", "--sync", box});
+    Xdotool({"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("^ΠΡΟΣΟΧΗ$").empty(); }));
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--clearmodifiers", "ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).size() == original.size() + 1; }))
+        << "the kept document was not saved";
+    std::string saved = ReadFile(path);
+    const std::size_t x = saved.find('x');
+    ASSERT_NE(x, std::string::npos);
+    saved.erase(x, 1);
+    EXPECT_TRUE(saved == original);
+    EXPECT_EQ(names(), std::vector<std::string>{"ledger.rep"});
     EXPECT_TRUE(Running());
 }
 

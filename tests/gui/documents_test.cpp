@@ -3,8 +3,11 @@
 // dialog, driven through the real frame.
 #include "tests/gui/harness.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <cstdlib>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,17 +338,48 @@ TEST_F(DocumentsTest, FailuresShowTheirMessageAndChangeNothing) {
     EXPECT_FALSE(wxDirExists(goneFolder));
 }
 
-TEST_F(DocumentsTest, SaveOntoReadOnlyFileFailsAndKeepsIt) {
+// Saving follows the system's permission check: root may save over a file
+// without write bits (which keeps its mode); a file the system refuses to
+// everyone (here an immutable one, or read-only for an ordinary user) is
+// reported and kept.
+TEST_F(DocumentsTest, SaveOntoReadOnlyFileFollowsTheSystemsCheck) {
     StartEditor();
     OpenChangedDocument();
     Text()->SetCp1253Value("changed\n");
     Text()->m_saved = false;
     const std::string path = TempPath("doc.rep");
-    // Refused for every user, root included: the writer does not overwrite
-    // a file that has no write permission at all.
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    if (geteuid() != 0) {
+        wxTEST_DIALOG(Command(ID_FILE_SAVE), ExpectMessage(wxID_OK, kSaveFailed, kWarning));
+        EXPECT_EQ(ReadBytes(path), kDosFile);
+        EXPECT_FALSE(Text()->m_saved);
+        EXPECT_EQ(Title(), "Orvik - " + path);
+        return;
+    }
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(path), "changed\r\n");
+    EXPECT_TRUE(Text()->m_saved);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    // Immutable: refused to root as well.
+    Text()->SetCp1253Value("changed again\n");
+    Text()->m_saved = false;
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        close(fd);
+        GTEST_SKIP() << "this file system has no immutable files";
+    }
     wxTEST_DIALOG(Command(ID_FILE_SAVE), ExpectMessage(wxID_OK, kSaveFailed, kWarning));
-    EXPECT_EQ(ReadBytes(path), kDosFile);
+    flags &= ~FS_IMMUTABLE_FL;
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    close(fd);
+    EXPECT_EQ(ReadBytes(path), "changed\r\n");
     EXPECT_FALSE(Text()->m_saved);
     EXPECT_EQ(Title(), "Orvik - " + path);
 }

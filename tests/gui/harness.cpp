@@ -277,24 +277,17 @@ int ExpectTextEntry::OnInvoked(wxTextEntryDialog* dialog) const {
     return m_id;
 }
 
-namespace {
-// wxNumberEntryDialog keeps the number its OK button accepted in a protected member.
-struct NumberEntryAccess : wxNumberEntryDialog {
-    static void SetAccepted(wxNumberEntryDialog* dialog, long value) {
-        static_cast<NumberEntryAccess*>(dialog)->m_value = value;
-    }
-    static long Min(wxNumberEntryDialog* d) { return static_cast<NumberEntryAccess*>(d)->m_min; }
-    static long Max(wxNumberEntryDialog* d) { return static_cast<NumberEntryAccess*>(d)->m_max; }
-};
-}  // namespace
-
-int ExpectNumberEntry::OnInvoked(wxNumberEntryDialog* dialog) const {
+int ExpectNumberEntry::OnInvoked(PageLengthDialog* dialog) const {
     if (m_check) m_check(dialog);
     if (m_id != wxID_OK) return m_id;
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) spin->SetValue(static_cast<int>(m_value));
-    const bool inRange = m_value >= NumberEntryAccess::Min(dialog) && m_value <= NumberEntryAccess::Max(dialog);
-    NumberEntryAccess::SetAccepted(dialog, inRange ? m_value : -1);
+    // Typing replaces the selected starting value (an empty text: deleting it).
+    wxTextCtrl* field = dialog->Field();
+    field->SetFocus();
+    field->SelectAll();
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    field->Replace(from, to, m_typed);
+    EXPECT_EQ(field->GetValue(), m_typed) << "the field did not take what was typed";
     return m_id;
 }
 

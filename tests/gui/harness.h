@@ -12,11 +12,11 @@
 #include <wx/frame.h>
 #include <wx/mousestate.h>
 #include <wx/fontdlg.h>
-#include <wx/numdlg.h>
 #include <wx/textdlg.h>
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include "print/page_length_dialog.h"
 #include "platform/file_name.h"
 
 // Our hook for wxTEST_DIALOG: a failure is a GoogleTest failure, and an
@@ -146,21 +146,22 @@ private:
     std::function<void(wxTextEntryDialog*)> m_check;
 };
 
-// A number-entry dialog (wxGetNumberFromUser): the number as the user
-// would type it; one outside the dialog's range gives -1, as its OK does.
-class ExpectNumberEntry : public wxExpectModalBase<wxNumberEntryDialog, ExpectNumberEntry> {
+// The page-length dialog: types the text into its real entry field, as a
+// user would, and presses OK, or Cancel. What the text means is the
+// program's business. The check sees the dialog first.
+class ExpectNumberEntry : public wxExpectModalBase<PageLengthDialog, ExpectNumberEntry> {
 public:
-    explicit ExpectNumberEntry(long value, int id = wxID_OK,
-                               std::function<void(wxNumberEntryDialog*)> check = {})
-        : m_value(value), m_id(id), m_check(std::move(check)) {}
+    explicit ExpectNumberEntry(const std::string& typed, int id = wxID_OK,
+                               std::function<void(PageLengthDialog*)> check = {})
+        : m_typed(wxString::FromUTF8(typed)), m_id(id), m_check(std::move(check)) {}
 
 protected:
-    int OnInvoked(wxNumberEntryDialog* dialog) const override;
+    int OnInvoked(PageLengthDialog* dialog) const override;
 
 private:
-    long m_value;
+    wxString m_typed;
     int m_id;
-    std::function<void(wxNumberEntryDialog*)> m_check;
+    std::function<void(PageLengthDialog*)> m_check;
 };
 
 // The font dialog: chooses this font (and colour) and presses OK, or Cancel.

@@ -58,17 +58,21 @@ TEST_F(HarnessTest, TextAndNumberEntryReturnTheTypedAnswer) {
     wxTEST_DIALOG(text = wxGetTextFromUser("Text:", "Find", "old", m_frame), ExpectTextEntry("ignored", wxID_CANCEL));
     EXPECT_TRUE(text.empty());
 
+    // The number entry types into the real field; the field keeps what was
+    // typed, out of range or not a number alike.
     struct Case {
-        long typed;
+        const char* typed;
         int answer;
-        long result;
     };
-    const Case cases[] = {{10, wxID_OK, 10}, {500, wxID_OK, 500}, {501, wxID_OK, -1}, {10, wxID_CANCEL, -1}};
+    const Case cases[] = {{"10", wxID_OK}, {"501", wxID_OK}, {"0", wxID_OK}, {"abc", wxID_OK}, {"10", wxID_CANCEL}};
     for (const Case& c : cases) {
-        long number = 0;
-        wxTEST_DIALOG(number = wxGetNumberFromUser("Lines", "Lines:", "Page", 66, 1, 500, m_frame),
-                      ExpectNumberEntry(c.typed, c.answer));
-        EXPECT_EQ(number, c.result) << c.typed << " answered " << c.answer;
+        PageLengthDialog dialog(m_frame, "Lines", "Lines:", "Page", 66);
+        int answer = 0;
+        wxTEST_DIALOG(answer = dialog.ShowModal(), ExpectNumberEntry(c.typed, c.answer, [](PageLengthDialog* d) {
+                          EXPECT_EQ(d->GetTypedText(), "66");
+                      }));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(dialog.GetTypedText().utf8_string(), c.answer == wxID_OK ? c.typed : "66");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +286,57 @@ TEST_F(PrintTest, FailuresAreReportedAndLeaveTheWaitMessage) {
     EXPECT_TRUE(PrintFiles().empty()) << "no print file for a command that cannot run";
 }
 
+// A print program the system cannot start, a command waited for that
+// fails, and a print file past the file-size limit are each reported; a
+// command not waited for that starts is not.
+TEST_F(PrintTest, FailingCommandsAreReported) {
+    const std::string noInterpreter = TempPath("no-interpreter.sh");
+    WriteBytes(noInterpreter, "#!/nonexistent/interpreter\ncat \"$1\"\n");
+    ASSERT_EQ(chmod(noInterpreter.c_str(), 0755), 0);
+    const std::string notExecutable = TempPath("not-executable.sh");
+    WriteBytes(notExecutable, "#!/bin/sh\ncat \"$1\"\n");
+    ASSERT_EQ(chmod(notExecutable.c_str(), 0644), 0);
+    ASSERT_EQ(Text()->SetDocumentText("text\n"), 1);
+    struct Case {
+        std::string command;
+        bool async;
+        const char* message;  // null: none
+    };
+    const Case cases[] = {
+        {"'" + noInterpreter + "' %s", false, kCannotStart},
+        {"'" + noInterpreter + "' %s", true, kCannotStart},
+        {"'" + notExecutable + "' %s", false, kCannotStart},
+        {"false %s", false, kCannotSend},
+        {"sh -c 'exit 3' sh %s", false, kCannotSend},
+        {"false %s", true, nullptr},
+        {"true %s", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + (c.async ? " (not waited for)" : ""));
+        m_frame->SetStatusText("x", 0);
+        if (c.message) {
+            wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_OK, PrintWith({c.command, true, false, !c.async, c.async})),
+                          ExpectMessage(wxID_OK, c.message, "ΠΡΟΒΛΗΜΑ"));
+            EXPECT_EQ(StatusText(0).utf8_string(), kWait);
+        } else {
+            wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_OK, PrintWith({c.command, true, false, !c.async, c.async})));
+            EXPECT_EQ(StatusText(0), "");
+        }
+    }
+
+    // The print file cannot be written past the file-size limit: the job
+    // says so, and the editor lives on.
+    ASSERT_EQ(Text()->SetDocumentText(std::string(64 * 1024, 'x')), 1);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limit = old;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_OK, PrintWith({"true %s", true, false, true, false})),
+                  ExpectMessage(wxID_OK, kCannotSend, "ΠΡΟΒΛΗΜΑ"));
+    setrlimit(RLIMIT_FSIZE, &old);
+}
+
 // When the control cannot give its text (language switch on, no Greek
 // layout) nothing is printed: not even the form feed of an empty page.
 TEST_F(PrintTest, UnavailableTextPrintsNothing) {
@@ -304,23 +356,30 @@ TEST_F(PrintTest, UnavailableTextPrintsNothing) {
     EXPECT_EQ(StatusText(0), "x");
 }
 
+// What is typed into the real field decides: GTK's own number entry would
+// have turned 0 into 1, 501 into 500 and letters into 1.
 TEST_F(PrintTest, PageLengthAcceptsOneToFiveHundred) {
     struct Step {
-        long answer;
+        const char* typed;
         int button;
         int expected;
     };
     const Step steps[] = {
-        {0, wxID_OK, 66}, {501, wxID_OK, 66}, {1, wxID_OK, 1}, {500, wxID_OK, 500}, {20, wxID_CANCEL, 500},
-        {72, wxID_OK, 72},
+        {"0", wxID_OK, 66},   {"501", wxID_OK, 66}, {"abc", wxID_OK, 66}, {"", wxID_OK, 66},
+        {"-5", wxID_OK, 66},  {"1", wxID_OK, 1},    {"500", wxID_OK, 500}, {"20", wxID_CANCEL, 500},
+        {"12x", wxID_OK, 500}, {" 72 ", wxID_OK, 72},
     };
     for (const Step& s : steps) {
         const int before = Text()->m_linesPerPage;
-        wxTEST_DIALOG(Command(ID_OPT_PAGE_LINES), ExpectNumberEntry(s.answer, s.button, [&](wxNumberEntryDialog* d) {
-                          EXPECT_EQ(d->GetValue(), before);
+        wxTEST_DIALOG(Command(ID_OPT_PAGE_LINES), ExpectNumberEntry(s.typed, s.button, [&](PageLengthDialog* d) {
+                          EXPECT_EQ(d->GetTypedText(), wxString::Format("%d", before));
                           EXPECT_EQ(d->GetTitle().utf8_string(), "ΑΡΙΘΜΟΣ ΓΡΑΜΜΩΝ ΕΚΤΥΠΩΤΗ");
+                          EXPECT_EQ(d->GetMessage().utf8_string(),
+                                    "Δηλώστε τον αριθμό των γραμμών της\nσελίδας χαρτιού που έχετε στον εκτυπωτή");
+                          EXPECT_EQ(d->GetPrompt().utf8_string(), "Αριθμός γραμμών σελίδας εκτυπωτή");
+                          EXPECT_EQ(d->GetParent(), nullptr);
                       }));
-        EXPECT_EQ(Text()->m_linesPerPage, s.expected) << s.answer;
+        EXPECT_EQ(Text()->m_linesPerPage, s.expected) << "typed \"" << s.typed << "\"";
     }
 }
 

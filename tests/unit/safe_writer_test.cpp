@@ -8,7 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+#include <sys/xattr.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -120,12 +125,9 @@ TEST_F(SafeWriterTest, ReplacesContentKeepingModeWithNoTempLeft) {
         ASSERT_TRUE(w.Write("text\n", 5));
         EXPECT_FALSE(w.InPlace());
 
-        // While it is written, the new content sits in a hidden 0600 file.
-        const Names during = List(m_dir);
-        ASSERT_EQ(during.size(), 2u);
-        const std::string temp = during[0] == "report.rep" ? during[1] : during[0];
-        EXPECT_EQ(temp.rfind(".report.rep", 0), 0u) << temp;
-        EXPECT_EQ(Stat(Path(temp)).st_mode & 07777, 0600u);
+        // While it is written, the new content has no name: nothing beside
+        // the target could outlive the writer.
+        EXPECT_EQ(List(m_dir), Names{"report.rep"});
         EXPECT_EQ(Get(target), "old content\r\n");
 
         ASSERT_EQ(w.Commit(), SafeWriteStatus::Ok);
@@ -182,14 +184,11 @@ TEST_F(SafeWriterTest, HardLinksAllSeeTheNewContent) {
     EXPECT_EQ(List(m_dir), (Names{"a.rep", "b.rep"}));
 }
 
-// A read-only file is refused whoever runs this, root included: the
-// writer keeps a file's read-only mark even where the system would not.
 TEST_F(SafeWriterTest, RefusesWhatCannotBeWritten) {
     ASSERT_EQ(::mkdir(Path("folder").c_str(), 0755), 0);
-    Put(Path("readonly.rep"), "keep me", 0444);
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
     const std::string cases[] = {
-        Path("folder"), Path("readonly.rep"), Path("fifo"), Path("no/such/folder.rep"), "/dev/null", "",
+        Path("folder"), Path("fifo"), Path("no/such/folder.rep"), "/dev/null", "",
     };
     for (const std::string& target : cases) {
         SCOPED_TRACE(target);
@@ -200,9 +199,27 @@ TEST_F(SafeWriterTest, RefusesWhatCannotBeWritten) {
         EXPECT_EQ(w.Commit(), SafeWriteStatus::WriteFailed);
         EXPECT_EQ(WriteFileSafely(target, "x", true), SafeWriteStatus::CannotCreate);
     }
-    EXPECT_EQ(Get(Path("readonly.rep")), "keep me");
     EXPECT_TRUE(List(Path("folder")).empty());
-    EXPECT_EQ(List(m_dir), (Names{"fifo", "folder", "readonly.rep"}));
+    EXPECT_EQ(List(m_dir), (Names{"fifo", "folder"}));
+}
+
+// A file without write bits is refused only where the system refuses it:
+// root may write it (and it keeps its mode), its unprivileged owner may not.
+TEST_F(SafeWriterTest, ReadOnlyFileFollowsTheSystemsCheck) {
+    Put(Path("probe"), "", 0600);
+    Put(Path("readonly.rep"), "keep me", 0444);
+    ASSERT_EQ(::chown(Path("readonly.rep").c_str(), kNobody, kNogroup), 0);
+    std::string why;
+    const int outcome = RunAsNobody(Path("probe"), [&] { return WriteAndReport(Path("readonly.rep"), "by nobody"); }, why);
+    if (outcome < 0) GTEST_SKIP() << why;
+    EXPECT_EQ(outcome, Outcome(SafeWriteStatus::CannotCreate, false));
+    EXPECT_EQ(Get(Path("readonly.rep")), "keep me");
+
+    EXPECT_EQ(WriteFileSafely(Path("readonly.rep"), "by root", true), SafeWriteStatus::Ok);
+    EXPECT_EQ(Get(Path("readonly.rep")), "by root");
+    EXPECT_EQ(Stat(Path("readonly.rep")).st_mode & 07777, 0444u);
+    EXPECT_EQ(Stat(Path("readonly.rep")).st_uid, kNobody);
+    EXPECT_EQ(List(m_dir), (Names{"probe", "readonly.rep"}));
 }
 
 TEST_F(SafeWriterTest, AbandonedWriteLeavesNoTrace) {
@@ -221,8 +238,9 @@ TEST_F(SafeWriterTest, AbandonedWriteLeavesNoTrace) {
 }
 
 // A write that fails half-way (here the file-size limit, as `ulimit -f`
-// sets it, with SIGXFSZ ignored) leaves the target as it was and no
-// temporary file, whichever way the writer was going.
+// sets it, with SIGXFSZ at its default, which ends the process) is
+// reported, and leaves the target as it was and no temporary file,
+// whichever way the writer was going.
 TEST_F(SafeWriterTest, FailedWriteLeavesTargetUntouched) {
     Put(Path("plain.rep"), "plain before");
     Put(Path("linked.rep"), "linked before");
@@ -234,7 +252,7 @@ TEST_F(SafeWriterTest, FailedWriteLeavesTargetUntouched) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     struct rlimit lim = old;
     lim.rlim_cur = 4096;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_DFL);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
 
     const SafeWriteStatus plain = WriteFileSafely(Path("plain.rep"), big, false);
@@ -293,4 +311,108 @@ TEST_F(SafeWriterTest, UnprivilegedUserIsRefusedWhereTheFileIsNotHis) {
     EXPECT_EQ(Stat(Path("open/shared.rep")).st_mode & 07777, 0666u);
     EXPECT_EQ(List(Path("open")), (Names{"roots.rep", "shared.rep"}));
     EXPECT_EQ(List(Path("closed")), Names{"shared.rep"});
+}
+
+namespace {
+
+// A POSIX access ACL in the kernel's extended-attribute form.
+struct AclEntry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+};
+std::string AclValue(const std::vector<AclEntry>& entries) {
+    std::string value(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(&value[0], &version, 4);
+    for (const AclEntry& e : entries) value.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return value;
+}
+constexpr std::uint16_t kUserObj = 1, kUser = 2, kGroupObj = 4, kMask = 0x10, kOther = 0x20;
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+std::vector<std::pair<std::string, std::string>> Attributes(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> out;
+    char list[4096];
+    const ssize_t n = ::llistxattr(path.c_str(), list, sizeof list);
+    for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(list + i)) + 1) {
+        char value[4096];
+        const ssize_t v = ::lgetxattr(path.c_str(), list + i, value, sizeof value);
+        out.emplace_back(list + i, std::string(value, v > 0 ? static_cast<std::size_t>(v) : 0));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// Every extended attribute goes with the new content, the ACL included (a
+// user it grants writing keeps it, and the group bits, which are the ACL's
+// mask, stay as they were); a default ACL of the folder does not slip in.
+TEST_F(SafeWriterTest, ExtendedAttributesAndAclAreCarried) {
+    const std::string acl = AclValue({{kUserObj, 6, kNoId}, {kUser, 6, kNobody}, {kGroupObj, 4, kNoId},
+                                      {kMask, 6, kNoId}, {kOther, 4, kNoId}});
+    const std::string folderDefault =
+        AclValue({{kUserObj, 7, kNoId}, {kUser, 7, kNobody}, {kGroupObj, 5, kNoId}, {kMask, 7, kNoId}, {kOther, 5, kNoId}});
+    Put(Path("with.rep"), "old", 0644);
+    Put(Path("plain.rep"), "old", 0644);
+    if (::setxattr(Path("with.rep").c_str(), "user.note", "kept", 4, 0) != 0 ||
+        ::setxattr(Path("with.rep").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(m_dir.c_str(), "system.posix_acl_default", folderDefault.data(), folderDefault.size(), 0) != 0)
+        GTEST_SKIP() << "this file system has no user attributes or ACLs: " << std::strerror(errno);
+    const auto before = Attributes(Path("with.rep"));
+    ASSERT_EQ(before.size(), 2u);
+    const mode_t mode = Stat(Path("with.rep")).st_mode & 07777;
+    EXPECT_EQ(mode, 0664u);  // the mask shows as the group bits
+
+    for (const char* name : {"with.rep", "plain.rep"}) {
+        SCOPED_TRACE(name);
+        const ino_t ino = Stat(Path(name)).st_ino;
+        SafeFileWriter w(Path(name), true);
+        ASSERT_EQ(w.Begin(), SafeWriteStatus::Ok);
+        EXPECT_FALSE(w.InPlace());
+        ASSERT_TRUE(w.Write("new", 3));
+        ASSERT_EQ(w.Commit(), SafeWriteStatus::Ok);
+        EXPECT_NE(Stat(Path(name)).st_ino, ino);
+        EXPECT_EQ(Get(Path(name)), "new");
+    }
+    EXPECT_EQ(Attributes(Path("with.rep")), before);
+    EXPECT_EQ(Stat(Path("with.rep")).st_mode & 07777, mode);
+    EXPECT_TRUE(Attributes(Path("plain.rep")).empty());
+    EXPECT_EQ(Stat(Path("plain.rep")).st_mode & 07777, 0644u);
+
+    // The user the ACL lets write still may.
+    Put(Path("probe"), "", 0600);
+    std::string why;
+    const int outcome = RunAsNobody(Path("probe"), [&] { return WriteAndReport(Path("with.rep"), "by nobody"); }, why);
+    if (outcome < 0) GTEST_SKIP() << why;
+    EXPECT_EQ(outcome, Outcome(SafeWriteStatus::Ok, true));  // the owner root cannot be kept by nobody
+    EXPECT_EQ(Get(Path("with.rep")), "by nobody");
+    EXPECT_EQ(Attributes(Path("with.rep")), before);
+    EXPECT_EQ(List(m_dir), (Names{"plain.rep", "probe", "with.rep"}));
+}
+
+// A temporary file left by a writer that died (no lock on it) is removed by
+// the next write of that file; one that a live writer holds is not.
+TEST_F(SafeWriterTest, DeadWritersTemporaryFileIsRemovedLiveOneKept) {
+    Put(Path("a.rep"), "a");
+    Put(Path(".a.rep.orvik-tmp"), "half of a dead writer's");
+    Put(Path("b.rep"), "b");
+    Put(Path(".b.rep.orvik-tmp"), "a live writer's");
+    const int live = ::open(Path(".b.rep.orvik-tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    // The lock is the other process's: the writer runs in a child.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = WriteFileSafely(Path("a.rep"), "A", false) == SafeWriteStatus::Ok &&
+                        WriteFileSafely(Path("b.rep"), "B", false) == SafeWriteStatus::Ok;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(live);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Get(Path("a.rep")), "A");
+    EXPECT_EQ(Get(Path("b.rep")), "B");
+    EXPECT_EQ(List(m_dir), (Names{".b.rep.orvik-tmp", "a.rep", "b.rep"}));
 }
