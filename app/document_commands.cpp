@@ -1,11 +1,14 @@
 // The document commands of the File menu and the close request.
 #include <wx/event.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include "app/editor_frame.h"
 #include "app/messages.h"
+#include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
+#include "text/text_buffer.h"
 #include "text/undo_controller.h"
 
 namespace {
@@ -55,11 +58,18 @@ bool MayWriteOwnFile(FileTextCtrl* text) {
                        wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxYES;
 }
 
+// The chosen path as the file's own bytes: GetPath loses a name that is
+// not UTF-8.
+wxString ChosenPath(const wxFileDialog& dialog) {
+    const std::string bytes = ChosenFileBytes(dialog);
+    return bytes.empty() ? dialog.GetPath() : FileNameFromBytes(bytes);
+}
+
 // The chosen path of an open dialog, or empty when it was cancelled.
 wxString ChooseFileToRead(wxWindow* parent, const char* title) {
     wxFileDialog dialog(parent, Utf8(title), wxString(), wxString(), Utf8(kFileFilter));
     if (dialog.ShowModal() != wxID_OK) return wxString();
-    return dialog.GetPath();
+    return ChosenPath(dialog);
 }
 
 }  // namespace
@@ -127,13 +137,27 @@ void EditorFrame::OnSaveIsoAs(wxCommandEvent&) {
 
 bool EditorFrame::SaveWithDialog(const wxString& title, bool toDos, bool* cancelled) {
     if (cancelled) *cancelled = false;
-    wxFileDialog dialog(this, title, wxString(), m_textCtrl->m_fileName, Utf8(kFileFilter),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // GTK's name field holds text. A document name that is not UTF-8 is
+    // offered as its folder and its last part with replacement characters;
+    // kept unchanged, that stands for the document's own name.
+    const wxString& name = m_textCtrl->m_fileName;
+    wxString folder, offered = name;
+    std::string keptAsTyped;
+    if (DisplayFileName(name) != name) {
+        wxFileName file(name);
+        file.MakeAbsolute();
+        folder = file.GetPath();
+        offered = DisplayFileName(file.GetFullName());
+        keptAsTyped = FileNameBytes(folder) + "/" + offered.utf8_string();
+    }
+    wxFileDialog dialog(this, title, folder, offered, Utf8(kFileFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) {
         if (cancelled) *cancelled = true;
         return true;  // nothing saved, nothing to report
     }
-    return m_textCtrl->SaveToFile(dialog.GetPath(), toDos) == 1;
+    wxString path = ChosenPath(dialog);
+    if (!keptAsTyped.empty() && FileNameBytes(path) == keptAsTyped) path = name;
+    return m_textCtrl->SaveToFile(path, toDos) == 1;
 }
 
 namespace {

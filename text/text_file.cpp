@@ -36,13 +36,13 @@ void TextDecoder::Feed(const char* data, std::size_t size, std::string* out) {
 
 std::size_t TextDecoder::Decode(const char* data, std::size_t size, char* out) {
     // The type comes from the end of the first piece, which may span chunks.
-    for (std::size_t i = 0; m_fileType == 0 && i < size; ++i) {
+    for (std::size_t i = 0; m_fileType == FILETYPE_UNDETERMINED && i < size; ++i) {
         const char byte = data[i];
         ++m_firstPieceSeen;
         if (byte == '\n') {
-            m_fileType = m_firstPieceSeen >= 2 && m_lastByte == '\r' ? 2 : 1;
+            m_fileType = m_firstPieceSeen >= 2 && m_lastByte == '\r' ? FILETYPE_WINDOWS : FILETYPE_LINUX;
         } else if (m_firstPieceSeen == kMaxPieceSize) {
-            m_fileType = byte == '\r' ? 3 : 1;
+            m_fileType = byte == '\r' ? FILETYPE_MACINTOSH : FILETYPE_LINUX;
         }
         m_lastByte = byte;
     }
@@ -52,7 +52,8 @@ std::size_t TextDecoder::Decode(const char* data, std::size_t size, char* out) {
 }
 
 void TextDecoder::Finish() {
-    if (m_fileType == 0 && m_firstPieceSeen > 0) m_fileType = m_lastByte == '\r' ? 3 : 1;
+    if (m_fileType == FILETYPE_UNDETERMINED && m_firstPieceSeen > 0)
+        m_fileType = m_lastByte == '\r' ? FILETYPE_MACINTOSH : FILETYPE_LINUX;
 }
 
 // CR LF and lone CR become LF; a CR that ends one chunk pairs with an LF
@@ -171,7 +172,7 @@ std::string EncodeFileText(const std::string& text, int fileType, bool toDos) {
     std::string out;
     if (text.empty()) return out;
     const bool endsWithLineFeed = text.back() == '\n';
-    if (fileType == 2) {
+    if (fileType == FILETYPE_WINDOWS) {
         std::size_t lines = 0;
         for (const char* p = text.data(); (p = static_cast<const char*>(
                  std::memchr(p, '\n', text.data() + text.size() - p))) != nullptr;
@@ -193,7 +194,7 @@ std::string EncodeFileText(const std::string& text, int fileType, bool toDos) {
         AdviseHugePages(out.data(), out.capacity());
         out = text;
         if (!endsWithLineFeed) out.push_back('\n');
-        if (fileType == 3) {
+        if (fileType == FILETYPE_MACINTOSH) {
             for (char* p = out.data(); (p = static_cast<char*>(std::memchr(p, '\n', out.data() + out.size() - p))) !=
                                        nullptr;
                  ++p)

@@ -83,7 +83,14 @@ protected:
         if (!m_dir.empty()) std::system(("rm -rf '" + m_dir + "'").c_str());
     }
 
-    void StartOrvik(const std::vector<std::string>& args) {
+    struct Launch {
+        std::vector<std::string> env;  // "NAME=value" set, "NAME" removed
+        std::string cwd;               // working folder; empty: unchanged
+        long addressSpace = -1;        // RLIMIT_AS in bytes, as prlimit --as sets it; -1: unchanged
+    };
+
+    void StartOrvik(const std::vector<std::string>& args) { StartOrvik(args, Launch()); }
+    void StartOrvik(const std::vector<std::string>& args, const Launch& launch) {
         m_pid = ::fork();
         ASSERT_GE(m_pid, 0);
         if (m_pid == 0) {
@@ -92,6 +99,17 @@ protected:
             setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
             setenv("GDK_BACKEND", "x11", 1);
             setenv("NO_AT_BRIDGE", "1", 1);
+            for (const std::string& e : launch.env) {
+                const std::size_t eq = e.find('=');
+                if (eq == std::string::npos) unsetenv(e.c_str());
+                else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) ::_exit(126);
+            if (launch.addressSpace > 0) {
+                struct rlimit limit;
+                limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(launch.addressSpace);
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+            }
             // As `prlimit --fsize` sets it; the signal is left as this process had it.
             if (m_fileSizeLimit >= 0) {
                 struct rlimit lim;
@@ -106,6 +124,56 @@ protected:
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
+    }
+
+    // Ends the editor started last (if it still runs) and returns its
+    // exit status, or 128 + the signal that ended it.
+    int StopOrvik() {
+        int status = 0;
+        if (m_pid <= 0) return -1;
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // Waits for the editor to end by itself; its status, or -1 on timeout.
+    int WaitForExit(int timeoutMs) {
+        int status = 0;
+        const bool ended = WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs);
+        if (!ended) return -1;
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // The first visible window whose title matches, waiting for it while
+    // the editor runs; empty if it never comes.
+    std::string WaitForWindow(const std::string& titlePattern) {
+        std::string window;
+        WaitFor([&] {
+            const ProcessResult r =
+                RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", titlePattern});
+            window = r.out.substr(0, r.out.find('\n'));
+            return !window.empty() || !Running();
+        });
+        return window;
+    }
+
+    // In the open dialog now showing (it starts in the editor's working
+    // folder), the first row of the list, as a user picks it.
+    void PickFirstRow(const std::string& dialog) {
+        Xdotool({"windowfocus", "--sync", dialog});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdotool({"key", "--clearmodifiers", "Home"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"key", "--clearmodifiers", "Return"});
+    }
+
+    static std::string WindowTitle(const std::string& window) {
+        const ProcessResult r = RunProcess({"/usr/bin/xdotool", "getwindowname", window});
+        return r.out.substr(0, r.out.find('\n'));
     }
 
     bool Running() const {
@@ -216,6 +284,171 @@ TEST_F(OrvikTest, MissingFileShowsTheWarning) {
         << "no message window titled ΠΡΟΣΟΧΗ";
     EXPECT_FALSE(box.empty()) << "orvik ended without the message";
     EXPECT_FALSE(FindWindow("^Orvik$").empty());  // the main window, untitled document
+}
+
+
+// File names are the bytes of the real command line, whatever the locale:
+// a Greek UTF-8 name and an ISO 8859-7 name (not UTF-8) open, show in the
+// title and are saved under their own bytes, with the argument rules
+// applied to the real arguments (a "-" and an "a.rep" lie in the folder as
+// decoys: neither is opened nor written).
+TEST_F(OrvikTest, CommandLineNamesAreTheirBytesInEveryLocale) {
+    const std::string greek = "\xCE\x91\xCE\xB2.rep";  // "Αβ.rep" in UTF-8
+    const std::string iso = "\xC1\xE2.rep";              // "Αβ.rep" in ISO 8859-7
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string dosFile = "\x80\x99\r\n";         // "Αβ" in DOS Greek
+    struct Case {
+        const char* lang;  // nullptr: no LANG at all
+        std::vector<std::string> args;
+        std::string opened;  // which argument names the file read
+        std::string shown;   // the title
+        std::string saved;   // the file after "x" and Ctrl-S (which writes DOS Greek)
+        std::string content = "\x80\x99\r\n";  // of the file opened: "Αβ" in DOS Greek
+    };
+    const std::string isoFile = "\xC1\xE2\r\n";  // "Αβ" in ISO 8859-7, for the "-" cases
+    const Case cases[] = {
+        {"C", {greek}, greek, "Orvik - " + greek, "x" + dosFile},
+        {"C.UTF-8", {greek}, greek, "Orvik - " + greek, "x" + dosFile},
+        {nullptr, {"a.rep", greek}, greek, "Orvik - " + greek, "x" + dosFile},
+        {"C", {iso}, iso, "Orvik - " + fffd + fffd + ".rep", "x" + dosFile},
+        // "-": the bytes are read unchanged, as ISO 8859-7.
+        {"C.UTF-8", {iso, "-"}, iso, "Orvik - " + fffd + fffd + ".rep", "x" + dosFile, isoFile},
+        {"C", {"-", iso}, iso, "Orvik - " + fffd + fffd + ".rep", "x" + dosFile, isoFile},
+        {"C.UTF-8", {"a.rep", iso}, iso, "Orvik - " + fffd + fffd + ".rep", "x" + dosFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang ? c.lang : "(no LANG)") + " " + testing::PrintToString(c.args));
+        for (const std::string& name : {greek, iso})
+            WriteFile(m_dir + "/" + name, name == c.opened ? c.content : dosFile);
+        WriteFile(m_dir + "/-", "decoy\n");
+        WriteFile(m_dir + "/a.rep", "decoy\n");
+        Launch launch;
+        launch.cwd = m_dir;
+        launch.env = {"LC_ALL", "LANGUAGE", c.lang ? std::string("LANG=") + c.lang : std::string("LANG")};
+        StartOrvik(c.args, launch);
+        const std::string window = WaitForWindow("^Orvik - ");
+        ASSERT_FALSE(window.empty()) << "no window with a file name in its title";
+        EXPECT_EQ(WindowTitle(window), c.shown);
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", "x"});
+        Xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(m_dir + "/" + c.opened) == c.saved; }, 10000))
+            << testing::PrintToString(ReadFile(m_dir + "/" + c.opened));
+        for (const std::string& name : {greek, iso})
+            if (name != c.opened) EXPECT_EQ(ReadFile(m_dir + "/" + name), dosFile);
+        EXPECT_EQ(ReadFile(m_dir + "/-"), "decoy\n");
+        EXPECT_EQ(ReadFile(m_dir + "/a.rep"), "decoy\n");
+        EXPECT_TRUE(Running());
+        StopOrvik();
+    }
+}
+
+// What is not an ordinary file, given on the command line, never blocks
+// the editor or ends it: a named pipe nobody writes to, an endless device,
+// a file larger than the memory the process may have and one whose text
+// the control cannot hold. Each gives the read-failure message; the
+// editor then runs on and ends normally on Ctrl-Q.
+TEST_F(OrvikTest, InputThatIsNoOrdinaryFileIsRefused) {
+    const std::string fifo = m_dir + "/pipe.rep";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    constexpr long kLimit = 1536L << 20;  // the address space of the editor (about 500 MB used at start)
+    const std::string larger = m_dir + "/larger.rep", tooLargeToShow = m_dir + "/zeros.rep";
+    WriteFile(larger, "");
+    WriteFile(tooLargeToShow, "");
+    ASSERT_EQ(::truncate(larger.c_str(), 2 * kLimit), 0);     // sparse: no disk space
+    ASSERT_EQ(::truncate(tooLargeToShow.c_str(), 300L << 20), 0);  // read fits; 4 bytes a character do not
+    struct Case {
+        std::string input;
+        long addressSpace;
+    };
+    const Case cases[] = {{fifo, -1}, {"/dev/zero", kLimit}, {larger, kLimit}, {tooLargeToShow, kLimit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Launch launch;
+        launch.addressSpace = c.addressSpace;
+        StartOrvik({c.input}, launch);
+        const std::string box = WaitForWindow("^ΠΡΟΣΟΧΗ$");
+        ASSERT_FALSE(box.empty()) << "no read-failure message; orvik " << (Running() ? "runs" : "ended");
+        EXPECT_FALSE(WaitForWindow("^Orvik$").empty());  // untitled: nothing was read
+        Xdotool({"windowfocus", "--sync", box});
+        Xdotool({"key", "--clearmodifiers", "Return"});
+        const std::string window = WaitForWindow("^Orvik$");
+        ASSERT_FALSE(window.empty());
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", "ctrl+q"});
+        EXPECT_EQ(WaitForExit(20000), 0);
+        if (m_pid > 0) StopOrvik();
+    }
+}
+
+// "Ολα τα αρχεία (*.*)" lists every file, names without a dot too: in a
+// folder holding "notes" and "z.rep", the first row of the real open dialog
+// is "notes" (GTK's "*.*" would hide it and offer "z.rep" first).
+TEST_F(OrvikTest, AllFilesFilterListsNamesWithoutADot) {
+    const std::string folder = m_dir + "/templates";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/notes", "\x80\r\n");
+    WriteFile(folder + "/z.rep", "\x81\r\n");
+    Launch launch;
+    launch.env = {"GSETTINGS_BACKEND=memory"};
+    launch.cwd = folder;
+    StartOrvik({}, launch);
+    const std::string window = WaitForWindow("^Orvik$");
+    ASSERT_FALSE(window.empty());
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+    const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
+    ASSERT_FALSE(dialog.empty());
+    PickFirstRow(dialog);
+    EXPECT_FALSE(WaitForWindow("^Orvik - " + folder + "/notes$").empty())
+        << "opened instead: " << WindowTitle(WaitForWindow("^Orvik"));
+}
+
+// A name picked in the real open dialog is the file's own bytes, in any
+// locale: a Greek UTF-8 name and an ISO 8859-7 one open, show in the title,
+// and Ctrl-S writes exactly that file again.
+TEST_F(OrvikTest, NamesPickedInTheOpenDialogAreTheirBytes) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* lang;
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"C", "\xCE\x91\xCE\xB2.rep", "\xCE\x91\xCE\xB2.rep"},
+        {"C", "\xC1\xE2.rep", fffd + fffd + ".rep"},
+        {"C.UTF-8", "\xC1\xE2.rep", fffd + fffd + ".rep"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + testing::PrintToString(c.name));
+        const std::string folder = m_dir + "/pick" + std::to_string(++round);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        WriteFile(folder + "/" + c.name, "\x80\x99\r\n");
+        Launch launch;
+        launch.env = {"GSETTINGS_BACKEND=memory", "LC_ALL", "LANGUAGE", std::string("LANG=") + c.lang};
+        launch.cwd = folder;
+        StartOrvik({}, launch);
+        const std::string window = WaitForWindow("^Orvik$");
+        ASSERT_FALSE(window.empty());
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
+        ASSERT_FALSE(dialog.empty());
+        PickFirstRow(dialog);
+        const std::string opened = WaitForWindow("^Orvik - ");
+        ASSERT_FALSE(opened.empty()) << "nothing was opened";
+        EXPECT_EQ(WindowTitle(opened), "Orvik - " + folder + "/" + c.shown);
+        Xdotool({"windowfocus", "--sync", opened});
+        // The Return that picked the row can also reach the editor as a
+        // line break at the start (the same on the editor before this
+        // change); BackSpace takes it away, or does nothing at the start.
+        Xdotool({"key", "--clearmodifiers", "BackSpace"});
+        Xdotool({"key", "--clearmodifiers", "x"});
+        Xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(folder + "/" + c.name) == "x\x80\x99\r\n"; }, 10000))
+            << testing::PrintToString(ReadFile(folder + "/" + c.name));
+        StopOrvik();
+    }
 }
 
 #endif  // ORVIK_PATH

@@ -22,6 +22,7 @@
 #include "app/ids.h"
 #include "platform/keyboard_layout.h"
 #include "text/file_text_ctrl.h"
+#include "text/text_buffer.h"
 #include "text/file_type_dialog.h"
 
 namespace {
@@ -879,29 +880,49 @@ TEST_F(DocumentsTest, SaveAsOntoAnotherNameAsksNothingNew) {
 
 // --- File names are the user's bytes. ---
 
+namespace {
+
+// A save dialog whose offered name (the document's) is kept: OK as soon as
+// the chooser holds a name.
+class ExpectOfferedName : public wxExpectModalBase<wxFileDialog, ExpectOfferedName> {
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        for (int i = 0; i < 200 && ChosenFileBytes(*dialog).empty(); ++i) {
+            wxYield();
+            usleep(5000);
+        }
+        EXPECT_FALSE(ChosenFileBytes(*dialog).empty());
+        return wxID_OK;
+    }
+};
+
+}  // namespace
+
 // Greek UTF-8 names and names that are not UTF-8 (ISO 8859-7 Greek, bytes
-// that are no encoding at all) through the open and save dialogs: the file
-// read is the one named, Save writes exactly that name again, Save as the
-// new one; the title shows the name, with a replacement character for each
-// byte that is not UTF-8.
+// that are no encoding at all) through the dialogs: the file read is the one
+// named, Save writes exactly that name again, and so does Save as when the
+// offered name is kept; the title shows the name, with a replacement
+// character for each byte that is not UTF-8. Insert reads such a name too.
 TEST_F(DocumentsTest, FileNamesKeepTheirBytesThroughTheDialogs) {
     StartEditor();
     struct Case {
         const char* name;
-        std::string file, savedAs;  // the bytes of the names
-        std::string shownFile;      // how the title shows the first (UTF-8)
+        std::string file;   // the bytes of the name
+        std::string shown;  // how the title shows it (UTF-8)
     };
     const Case cases[] = {
-        {"Greek UTF-8", "\xCE\x91\xCE\xB2\xCE\xB3.rep", "\xCE\xB4\xCE\xB5.rep", "Αβγ.rep"},
+        {"Greek UTF-8", "\xCE\x91\xCE\xB2\xCE\xB3.rep", "Αβγ.rep"},
+        {"ISO 8859-7", "\xC1\xE2\xE3.rep", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.rep"},
+        {"no encoding", "a\xFF\xFE\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = TempPath(c.file), other = TempPath(c.savedAs);
+        const std::string path = TempPath(c.file);
         WriteBytes(path, kDosFile);
         Text()->m_saved = true;
         WithDialogs([&] { Command(ID_FILE_OPEN); }, {FileDialog(path, "Διάβασμα αρχείου", false)});
         EXPECT_EQ(Value(), kText);
-        EXPECT_EQ(Title(), "Orvik - " + TempPath(c.shownFile));
+        EXPECT_EQ(Title(), "Orvik - " + TempPath(c.shown));
 
         Text()->SetCp1253Value("\xC1\n");
         Text()->m_saved = false;
@@ -910,14 +931,18 @@ TEST_F(DocumentsTest, FileNamesKeepTheirBytesThroughTheDialogs) {
         EXPECT_TRUE(Text()->m_saved);
 
         Text()->m_saved = false;
-        WithDialogs([&] { Command(ID_FILE_SAVE_ISO_AS); },
-                    {FileDialog(other, "Σώσιμο αρχείου (8859-7) με άλλο όνομα", true)});
-        EXPECT_EQ(ReadBytes(other), "\xC1\r\n");
-        EXPECT_EQ(ReadBytes(path), "\x80\r\n");
-        EXPECT_EQ(FileNameBytes(Text()->m_fileName), other);
+        WithDialogs([&] { Command(ID_FILE_SAVE_ISO_AS); }, {std::make_shared<ExpectOfferedName>()});
+        EXPECT_EQ(ReadBytes(path), "\xC1\r\n");
+        EXPECT_EQ(FileNameBytes(Text()->m_fileName), path);
+        EXPECT_TRUE(Text()->m_saved);
 
-        // Inserted from such a name, too.
+        WriteBytes(path, kDosFile);
         WithDialogs([&] { Command(ID_FILE_INSERT); }, {FileDialog(path, "Διάβασμα (προσθήκη) αρχείου", false)});
-        EXPECT_NE(Value().find("\xC1\n\xC1\n"), std::string::npos);
+        EXPECT_NE(Value().find(kText), std::string::npos);
     }
+    // Save as onto a new Greek name, typed as UTF-8.
+    const std::string greek = TempPath("\xCE\xB4\xCE\xB5.rep");
+    WithDialogs([&] { Command(ID_FILE_SAVE_AS); }, {FileDialog(greek, "Σώσιμο αρχείου σαν", true)});
+    EXPECT_TRUE(wxFileExists(FileNameFromBytes(greek)));
+    EXPECT_EQ(Title(), "Orvik - " + TempPath("δε.rep"));
 }

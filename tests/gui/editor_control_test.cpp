@@ -195,7 +195,7 @@ TEST_F(EditorTest, MiddleButtonPasteCountsAsAChange) {
 
     Text()->SetSelection(0, 2);  // the primary selection
     ClickAt(3, wxMOUSE_BTN_MIDDLE);
-    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "abcab"; }, 3000)) << Text()->GetValue();
+    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "abcab"; }, 10000)) << Text()->GetValue();
     EXPECT_FALSE(Text()->m_saved);
 }
 

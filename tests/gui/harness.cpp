@@ -21,6 +21,7 @@
 #include "platform/keyboard_layout.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
+#include "text/text_buffer.h"
 
 int GTestModalHook::Enter(wxDialog* dialog) {
     const int answer = wxTestingModalHook::Enter(dialog);
@@ -261,13 +262,18 @@ FileTextCtrl* EditorTest::Text() const { return m_frame->m_textCtrl; }
 int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const {
     if (m_check) m_check(dialog);
     if (m_id != wxID_OK) return m_id;
+    // What the program reads back is the chosen name's bytes.
+    const std::string wanted = FileNameBytes(m_path);
     dialog->SetPath(m_path);
-    // GTK's chooser reports the new path only after its own events have run.
-    for (int i = 0; i < 200 && dialog->GetPath() != m_path; ++i) {
+    // GTK's chooser reports the new path only after its own events have
+    // run. SetPath misses an existing file whose name is not UTF-8: its row
+    // is then chosen as a click would, once its folder has been listed.
+    for (int i = 0; i < 200 && ChosenFileBytes(*dialog) != wanted; ++i) {
         wxYield();
         usleep(5000);
+        if (i % 20 == 19 && wxFileExists(m_path)) ChooseFileBytes(*dialog, wanted);
     }
-    EXPECT_EQ(dialog->GetPath().utf8_string(), m_path.utf8_string());
+    EXPECT_EQ(ChosenFileBytes(*dialog), wanted);
     return m_id;
 }
 

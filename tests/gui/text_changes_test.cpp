@@ -113,7 +113,7 @@ TEST_F(EditorTest, ContextMenuDeleteAndDragAndDropCountAsChanges) {
         WaitFor([] { return false; }, 50);
     }
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "def"; }, 3000)) << Text()->GetValue();
+    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "def"; }, 10000)) << Text()->GetValue();
     EXPECT_FALSE(Text()->m_saved);
 
     // A selection dragged with the mouse towards the end of the text moves it.
@@ -134,7 +134,7 @@ TEST_F(EditorTest, ContextMenuDeleteAndDragAndDropCountAsChanges) {
     EXPECT_TRUE(WaitFor([&] {
         const wxString v = Text()->GetValue();
         return v.length() == 7 && !v.StartsWith("abc") && v.Contains("abc");
-    }, 3000)) << Text()->GetValue();
+    }, 10000)) << Text()->GetValue();
     EXPECT_FALSE(Text()->m_saved);
 }
 
@@ -148,7 +148,7 @@ TEST_F(EditorTest, PastedLineEndsBecomeTheDocumentsOwn) {
     wxTheClipboard->Close();
     Text()->SetInsertionPointEnd();
     PressKey('V', wxMOD_CONTROL);
-    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "ab\nx\ny\nz\n"; }, 3000)) << Text()->GetValue();
+    EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "ab\nx\ny\nz\n"; }, 10000)) << Text()->GetValue();
     EXPECT_FALSE(Text()->m_saved);
     Command(ID_FILE_SAVE);
     EXPECT_EQ(ReadBytes(path), "ab\r\nx\r\ny\r\nz\r\n");

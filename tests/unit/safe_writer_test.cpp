@@ -416,3 +416,71 @@ TEST_F(SafeWriterTest, DeadWritersTemporaryFileIsRemovedLiveOneKept) {
     EXPECT_EQ(Get(Path("b.rep")), "B");
     EXPECT_EQ(List(m_dir), (Names{".b.rep.orvik-tmp", "a.rep", "b.rep"}));
 }
+
+namespace {
+
+std::uint64_t BytesWritten(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+// Polls until done() or the child has ended; kills the child with SIGKILL
+// right away when done() came first. True when it was killed that way.
+bool KillWhen(pid_t pid, const std::function<bool()>& done) {
+    for (int i = 0; i < 600000; ++i) {
+        if (done()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return true;
+        }
+        int status;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        ::usleep(100);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
+}  // namespace
+
+// A save (flushed, as the editor's) killed with SIGKILL half-way through a
+// 100 MB file: the file is whole and nothing is beside it, whichever way the
+// writer was going; after an in-place overwrite the copy of the old content
+// is the one thing left, and the next write or read of the file puts the
+// old content back and removes it.
+TEST_F(SafeWriterTest, KilledSaveLeavesTheFileWhole) {
+    const std::string before(100u << 20, 'o');
+    const std::string after(100u << 20, 'n');
+    Put(Path("plain.rep"), before);
+    Put(Path("linked.rep"), before);
+    ASSERT_EQ(::link(Path("linked.rep").c_str(), Path("other.rep").c_str()), 0);
+
+    for (const char* name : {"plain.rep", "linked.rep"}) {
+        SCOPED_TRACE(name);
+        const std::string target = Path(name);
+        const bool linked = std::string(name) == "linked.rep";
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(WriteFileSafely(target, after, true) == SafeWriteStatus::Ok ? 0 : 1);
+        const std::string copy = Path(std::string(".") + name + ".orvik-old");
+        struct stat st;
+        const bool killed = KillWhen(pid, [&] {
+            return linked ? ::stat(copy.c_str(), &st) == 0 : BytesWritten(pid) > (30u << 20);
+        });
+        ASSERT_TRUE(killed) << "the save ended before it could be killed";
+        if (!linked) {
+            EXPECT_TRUE(Get(target) == before);
+            EXPECT_EQ(List(m_dir), (Names{"linked.rep", "other.rep", "plain.rep"}));
+            continue;
+        }
+        EXPECT_EQ(List(m_dir), (Names{".linked.rep.orvik-old", "linked.rep", "other.rep", "plain.rep"}));
+        ASSERT_TRUE(FinishInterruptedWrite(target));
+        EXPECT_TRUE(Get(target) == before);
+        EXPECT_TRUE(Get(Path("other.rep")) == before);
+        EXPECT_EQ(List(m_dir), (Names{"linked.rep", "other.rep", "plain.rep"}));
+    }
+}
