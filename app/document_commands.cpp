@@ -84,6 +84,7 @@ void EditorFrame::OnNew(wxCommandEvent&) {
     }
     m_textCtrl->Refresh(true);
     SetTitle("Orvik");
+    m_textCtrl->NotifySaved();
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
+#include "app/recovery_keeper.h"
 #include "platform/file_name.h"
 #include "platform/greek_button_labels.h"
 #include "platform/message_box.h"
@@ -129,8 +130,13 @@ bool EditorApp::OnInit() {
         ShowMessage(Utf8("Δεν βρέθηκε το βιβλίο βοήθειας (orvik)"), Utf8("ΠΡΟΒΛΗΜΑ ΣΤΗ ΒΟΗΘΕΙΑ"),
                     wxOK | wxICON_EXCLAMATION, frame);
 
+    // Text that an editor which ended without saving left behind. When the
+    // user takes it back, it is the document and the command-line file is
+    // not opened. From here on this editor keeps its own recovery copy.
+    const bool recovered = StartRecovery(frame);
+
     // 11. The file of the command line.
-    OpenCommandLineFile(argc, argv);
+    if (!recovered) OpenCommandLineFile(argc, argv);
 
     // 12.
     return true;

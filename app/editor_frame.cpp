@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "app/ids.h"
 #include "app/mondrian.xpm"
+#include "app/recovery_keeper.h"
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
 #include "text/undo_controller.h"

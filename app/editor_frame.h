@@ -2,10 +2,13 @@
 // table. Each subsystem defines its own handlers in its own folder.
 #pragma once
 
+#include <memory>
+
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 
 class FileTextCtrl;
+class RecoveryKeeper;
 
 class EditorFrame : public wxFrame {
 public:
@@ -61,6 +64,9 @@ public:
     FileTextCtrl* m_textCtrl;
     wxString m_printCommand;
     wxHtmlHelpController m_help;
+    // The recovery copy of the document (app/recovery_keeper.cpp); goes
+    // before the control does.
+    std::unique_ptr<RecoveryKeeper> m_recovery;
 
 private:
     void BuildMenuBar();

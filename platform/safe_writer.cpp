@@ -1,4 +1,5 @@
 #include "platform/safe_writer.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -115,55 +116,6 @@ bool ResolveTarget(const std::string& target, std::string& real, bool& exists) {
     return false;
 }
 
-// Holds SIGXFSZ back on this thread while it lives, and drops one that the
-// writes raised: a write past the file-size limit then fails with EFBIG
-// instead of ending the process. errno is kept.
-class FileSizeSignalHold {
-public:
-    FileSizeSignalHold() {
-        sigemptyset(&m_set);
-        sigaddset(&m_set, SIGXFSZ);
-        m_held = ::pthread_sigmask(SIG_BLOCK, &m_set, &m_old) == 0 && !sigismember(&m_old, SIGXFSZ);
-    }
-    ~FileSizeSignalHold() {
-        if (!m_held) return;
-        const int saved = errno;
-        sigset_t pending;
-        if (::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ)) {
-            const struct timespec now = {0, 0};
-            while (::sigtimedwait(&m_set, nullptr, &now) < 0 && errno == EINTR) {
-            }
-        }
-        ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
-        errno = saved;
-    }
-    FileSizeSignalHold(const FileSizeSignalHold&) = delete;
-    FileSizeSignalHold& operator=(const FileSizeSignalHold&) = delete;
-
-private:
-    sigset_t m_set, m_old;
-    bool m_held = false;
-};
-
-bool PWriteAll(int fd, const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const std::size_t chunk = size < (std::size_t(1) << 30) ? size : (std::size_t(1) << 30);
-        const ssize_t n = ::pwrite(fd, data, chunk, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
 bool PReadAll(int fd, char* data, std::size_t size, off_t offset) {
     while (size > 0) {
         const ssize_t n = ::pread(fd, data, size, offset);
@@ -207,7 +159,7 @@ bool CopyRange(int in, off_t inOffset, int out, off_t outOffset, std::uint64_t s
         }
         if (buffer.empty()) buffer.resize(1 << 20);
         const std::size_t part = std::min<std::uint64_t>(size, buffer.size());
-        if (!PReadAll(in, buffer.data(), part, inOffset) || !PWriteAll(out, buffer.data(), part, outOffset))
+        if (!PReadAll(in, buffer.data(), part, inOffset) || !WriteAll(out, buffer.data(), part, outOffset))
             return false;
         inOffset += static_cast<off_t>(part);
         outOffset += static_cast<off_t>(part);
@@ -420,25 +372,6 @@ bool CarryAttributes(const std::string& path, int fd) {
 }
 
 }  // namespace
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    FileSizeSignalHold hold;
-    while (size > 0) {
-        const std::size_t chunk = size < (std::size_t(1) << 30) ? size : (std::size_t(1) << 30);
-        const ssize_t n = ::write(fd, data, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 extern "C" void IgnoreFileSizeSignal(int) {}
 
@@ -718,10 +651,10 @@ struct SafeFileWriter::Impl {
                 h.pathLength = real.size();
                 const off_t body = kHeaderSize + static_cast<off_t>(real.size());
                 const std::uint64_t done = 1;
-                if (PWriteAll(copyFd, reinterpret_cast<const char*>(&h), sizeof h, 0) &&
-                    PWriteAll(copyFd, real.data(), real.size(), kHeaderSize) &&
+                if (WriteAll(copyFd, reinterpret_cast<const char*>(&h), sizeof h, 0) &&
+                    WriteAll(copyFd, real.data(), real.size(), kHeaderSize) &&
                     CopyRange(fd, 0, copyFd, body, h.size) &&
-                    PWriteAll(copyFd, reinterpret_cast<const char*>(&done), sizeof done,
+                    WriteAll(copyFd, reinterpret_cast<const char*>(&done), sizeof done,
                               static_cast<off_t>(offsetof(CopyHeader, complete))) &&
                     (!flush || ::fsync(copyFd) == 0) && (named || LinkIn(copyFd, copyDirFd, place.name))) {
                     copyName = place.name;
@@ -755,7 +688,7 @@ struct SafeFileWriter::Impl {
             return Fail(SafeWriteStatus::WriteFailed);
         if (!createdTarget && !KeepOldContent(now)) return Fail(SafeWriteStatus::WriteFailed);
         if (!StillValid()) return Fail(SafeWriteStatus::WriteFailed);
-        if (!PWriteAll(fd, held.data(), size, 0)) return Restore();
+        if (!WriteAll(fd, held.data(), size, 0)) return Restore();
         if (static_cast<off_t>(size) < now.st_size && ::ftruncate(fd, static_cast<off_t>(size)) != 0)
             return Restore();
         if (flush && ::fsync(fd) != 0) return Restore();

@@ -86,7 +86,3 @@ bool FinishInterruptedWrite(const std::string& target);
 // SIG_IGN, so that programs the process starts get the default back.
 void CatchFileSizeSignal();
 
-// Writes all of data to the file descriptor, going on after short writes and
-// interrupted calls. False (errno set) when a write fails, EFBIG past the
-// file-size limit (SIGXFSZ is held back meanwhile).
-bool WriteAll(int fd, const char* data, std::size_t size);

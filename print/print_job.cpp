@@ -11,7 +11,7 @@
 
 #include "app/editor_frame.h"
 #include "app/globals.h"
-#include "platform/safe_writer.h"
+#include "platform/write_all.h"
 #include "app/messages.h"
 #include "platform/message_box.h"
 #include "print/print_command_line.h"

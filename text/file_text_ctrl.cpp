@@ -47,7 +47,7 @@ void LeaveGreekLayout() {
 }  // namespace
 
 FileTextCtrl::FileTextCtrl()
-    : m_linesPerPage(66), m_fileType(FILETYPE_UNDETERMINED), m_saved(true) {}
+    : m_linesPerPage(66), m_fileType(FILETYPE_UNDETERMINED), m_saved(true), m_codePage(737) {}
 
 FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
                            const wxPoint& pos, const wxSize& size, long style)
@@ -55,6 +55,7 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
       m_linesPerPage(66),
       m_fileType(FILETYPE_UNDETERMINED),
       m_saved(true),
+      m_codePage(737),
       m_buffer(new TextBuffer(this)) {
     m_buffer->AddListener(this);
     m_undo.reset(new UndoController(this));

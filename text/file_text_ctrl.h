@@ -3,6 +3,7 @@
 // of the program as Windows Greek bytes (one byte per control position).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,10 +55,20 @@ public:
     // Forgets what was recorded (the document no longer has that file).
     void ForgetFileStamp();
 
+    // Called whenever a load or a save has left the document saved, and by
+    // NotifySaved (New: a document that is saved without a file).
+    void SetSavedCallback(std::function<void()> callback) { m_savedCallback = std::move(callback); }
+    void NotifySaved() {
+        if (m_savedCallback) m_savedCallback();
+    }
+
     int m_linesPerPage;
     int m_fileType;
     wxString m_fileName;
     bool m_saved;
+    // The code page the document was read in: 737 (DOS Greek, converted)
+    // or 928 (ISO 8859-7, bytes as they are); a new document counts as 737.
+    int m_codePage;
 
 private:
     void RecordFileStamp(const wxString& name, const FileStamp& stamp);
@@ -75,6 +86,7 @@ private:
 
     std::unique_ptr<TextBuffer> m_buffer;
     std::unique_ptr<UndoController> m_undo;  // listens to m_buffer: goes first
+    std::function<void()> m_savedCallback;
 
     wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);
     wxDECLARE_EVENT_TABLE();

@@ -64,6 +64,8 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
         RecordFileStamp(name, stamp);
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
+        m_codePage = toWindows ? 737 : 928;
+        NotifySaved();
     }
     ShowStatus(wxString());
     return result;
@@ -122,6 +124,7 @@ int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
         RecordFileStamp(name, StampOfFile(FilePath(name)));
         if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
         m_saved = true;
+        NotifySaved();
     }
     ShowStatus(wxString());
     return result;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/safe_writer.h"
+#include "platform/write_all.h"
 #include "print/print_command_line.h"
 #include "print/print_stream.h"
 
@@ -169,11 +169,16 @@ TEST(WriteAll, WritesEverythingOrReportsTheFailure) {
     ASSERT_GE(fd, 0);
     const std::string data(1 << 20, 'q');
     EXPECT_TRUE(WriteAll(fd, data.data(), data.size()));
+    // At an offset: the bytes there change and the file position does not.
+    EXPECT_TRUE(WriteAll(fd, "ab", 2, 10));
+    EXPECT_TRUE(WriteAll(fd, "z", 1));
     close(fd);
     std::ifstream in(name, std::ios::binary);
     std::ostringstream back;
     back << in.rdbuf();
-    EXPECT_EQ(back.str(), data);
+    std::string expected = data + "z";
+    expected.replace(10, 2, "ab");
+    EXPECT_EQ(back.str(), expected);
     unlink(name);
 
     const int full = open("/dev/full", O_WRONLY);
