@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/safe_writer.h"
+#include "platform/write_all.h"
 #include "text/large_buffer.h"
 
 namespace {
