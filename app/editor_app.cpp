@@ -17,6 +17,7 @@
 #include "app/recovery_keeper.h"
 #include "platform/file_name.h"
 #include "platform/greek_button_labels.h"
+#include "platform/gtk_texts.h"
 #include "platform/message_box.h"
 #include "platform/registry_key.h"
 #include "platform/safe_writer.h"
@@ -90,6 +91,9 @@ bool EditorApp::OnInit() {
         wxLogNull quiet;  // a missing catalogue is ignored without a message
         m_locale.AddCatalog("el");
     }
+    // GTK's own dialogs and menus take their texts from GTK's domain, which
+    // the "C" locale above switches off.
+    UseGreekToolkitTexts();
 
     // 7. The main window. Its .htm pages must not go through the system's
     // type database, which calls them XHTML and shows their source.
@@ -115,6 +119,7 @@ bool EditorApp::OnInit() {
         TextBuffer::OriginScope load(text->Buffer(), EditOrigin::Load);
         text->SetValue(wxString());
     }
+    LeaveOutEmojiChooser(text);
     SetTopWindow(frame);
 
     // 10. The help book.

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include <wx/frame.h>
-#include <wx/html/helpctrl.h>
+#include "prefs/help_controller.h"
 
 class FileTextCtrl;
 class RecoveryKeeper;
@@ -63,7 +63,7 @@ public:
 
     FileTextCtrl* m_textCtrl;
     wxString m_printCommand;
-    wxHtmlHelpController m_help;
+    HelpController m_help;
     // The recovery copy of the document (app/recovery_keeper.cpp); goes
     // before the control does.
     std::unique_ptr<RecoveryKeeper> m_recovery;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/safe_writer.h"
 #include "platform/write_all.h"
 #include "text/large_buffer.h"
 

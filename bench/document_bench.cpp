@@ -1,7 +1,9 @@
 // Loading and saving a document: our own work (reading, line ends, code-page
-// conversion, the code-page 1253 mapping, encoding and the safe write) timed
-// apart from the control's (SetValue, GetValue), and single-purpose modes
-// whose peak memory bench/document_bench.sh measures with /usr/bin/time -v.
+// conversion, the code-page 1253 <-> UTF-8 exchange, encoding and the safe
+// write) timed apart from GTK's own (its insert and fetch of the UTF-8 text),
+// `cp` of the same file as the reference for a save, and single-purpose
+// modes whose peak memory bench/document_bench.sh measures with
+// /usr/bin/time -v.
 //
 //   document_bench gen SIZE FILE     a DOS Greek file of ~80-byte CR LF lines
 //   document_bench time FILE [RUNS]  the timings (median of RUNS, default 5)
@@ -21,8 +23,10 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "bench/gtk_text_reference.h"
 #include "platform/safe_writer.h"
 #include "text/cp1253_unicode.h"
+#include "text/cp1253_utf8.h"
 #include "text/file_text_ctrl.h"
 #include "text/large_buffer.h"
 #include "text/text_file.h"
@@ -106,16 +110,6 @@ struct Window {
     }
 };
 
-// As SetCp1253Value builds the control's text.
-wxString ToControl(const std::string& bytes) {
-    wxString value;
-    value.reserve(bytes.size());
-    AdviseHugePages(value.wx_str(), bytes.size() * sizeof(wchar_t));
-    value.resize(bytes.size());
-    Cp1253ToWide(bytes.data(), bytes.size(), const_cast<wchar_t*>(value.wx_str()));
-    return value;
-}
-
 Cost Median(std::vector<Cost> v) {
     Cost m;
     std::vector<double> cpu, wall;
@@ -131,34 +125,31 @@ Cost Median(std::vector<Cost> v) {
 int Time(const std::string& path, int runs) {
     Window window;
     const std::string out = path + ".saved";
-    std::vector<Cost> read, map, remap, set, get, unmap, encode, write, loadAll, saveAll;
+    const std::string copy = path + ".copy";
+    std::vector<Cost> read, toUtf8, gtkInsert, gtkFetch, toBytes, encode, write, cp, loadAll, saveAll;
     std::size_t fileSize = 0, textSize = 0;
     for (int run = 0; run < runs; ++run) {
         window.text->SetValue(wxString());
         Settle(0.05);
         std::string text;
         int type = 0;
-        wxString value;
+        std::string utf8;
         read.push_back(Measure([&] { ReadTextFile(path, true, &type, &text); }));
-        map.push_back(Measure([&] { value = ToControl(text); }));
-        // The same mapping into the string it just filled: the table work
-        // without the cost of new pages for a fresh string.
-        remap.push_back(Measure([&] {
-            Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
-        }));
-        set.push_back(Measure([&] { window.text->SetValue(value); }));
+        toUtf8.push_back(Measure([&] { utf8 = Cp1253ToUtf8(text); }));
+        gtkInsert.push_back(Measure([&] { GtkSetWholeText(window.text, utf8); }));
         textSize = text.size();
-        wxString back;
         std::string bytes, content;
-        get.push_back(Measure([&] { back = window.text->GetValue(); }));
-        unmap.push_back(Measure([&] {
-            ResizeLarge(bytes, back.length());
-            WideToCp1253(back.wx_str(), back.length(), bytes.data());
-        }));
+        gtkFetch.push_back(Measure([&] { GtkFetchWholeText(window.text); }));
+        const std::string fetched = GtkWholeText(window.text);
+        toBytes.push_back(Measure([&] { Utf8ToCp1253(fetched, bytes); }));
         encode.push_back(Measure([&] { content = EncodeFileText(bytes, type, true); }));
         write.push_back(Measure([&] { WriteFileSafely(out, content, true); }));
         fileSize = content.size();
         if (bytes != text) std::fprintf(stderr, "the control changed the text!\n");
+        // The reference for a save: cp writing the same file.
+        cp.push_back(Measure([&] {
+            if (std::system(("cp '" + out + "' '" + copy + "'").c_str()) != 0) std::fprintf(stderr, "cp failed\n");
+        }));
 
         window.text->SetValue(wxString());
         Settle(0.05);
@@ -166,28 +157,32 @@ int Time(const std::string& path, int runs) {
         saveAll.push_back(Measure([&] { window.text->SaveToFile(wxString::FromUTF8(out), true); }));
     }
     std::remove(out.c_str());
+    std::remove(copy.c_str());
     const double mb = fileSize / 1e6;
     auto row = [](const char* what, const Cost& c) {
-        std::printf("  %-38s cpu %8.1f ms   wall %8.1f ms\n", what, c.cpu * 1e3, c.wall * 1e3);
+        std::printf("  %-40s cpu %8.1f ms   wall %8.1f ms\n", what, c.cpu * 1e3, c.wall * 1e3);
     };
     std::printf("file %s: %.1f MB, %zu characters, median of %d runs\n", path.c_str(), mb, textSize, runs);
     row("load: read, line ends, cp737->cp1253", Median(read));
-    row("load: cp1253 -> control characters", Median(map));
-    row("  of which the table work alone", Median(remap));
-    row("load: control SetValue", Median(set));
+    row("load: cp1253 -> UTF-8", Median(toUtf8));
+    row("load: GTK's own insert (set_text)", Median(gtkInsert));
     row("load: LoadFromFile as a whole", Median(loadAll));
-    row("save: control GetValue", Median(get));
-    row("save: control characters -> cp1253", Median(unmap));
+    row("save: GTK's own fetch (get_text)", Median(gtkFetch));
+    row("save: UTF-8 -> cp1253", Median(toBytes));
     row("save: line ends, cp1253->cp737", Median(encode));
     row("save: safe write (fsync, rename)", Median(write));
     row("save: SaveToFile as a whole", Median(saveAll));
-    const double ownLoad = Median(read).cpu + Median(map).cpu;
-    const double ownSave = Median(unmap).cpu + Median(encode).cpu + Median(write).cpu;
-    const double control = Median(set).cpu + Median(get).cpu;
+    row("reference: cp of the saved file", Median(cp));
+    const double ownLoad = Median(read).cpu + Median(toUtf8).cpu;
+    const double ownSave = Median(toBytes).cpu + Median(encode).cpu + Median(write).cpu;
     std::printf("  own work (cpu): load %.1f ms = %.0f MB/s, save %.1f ms = %.0f MB/s\n", ownLoad * 1e3,
                 mb / ownLoad, ownSave * 1e3, mb / ownSave);
-    std::printf("  own work %.1f ms against the control's %.1f ms (cpu): %.1f%%\n", (ownLoad + ownSave) * 1e3,
-                control * 1e3, 100.0 * (ownLoad + ownSave) / control);
+    const double goal = Median(cp).wall + Median(gtkFetch).wall;
+    std::printf("  save (wall) %.1f ms against cp + GTK's fetch %.1f ms: %.2f x (goal <= 2)\n",
+                Median(saveAll).wall * 1e3, goal * 1e3, Median(saveAll).wall / goal);
+    const double goalLoad = Median(gtkInsert).cpu;
+    std::printf("  load (cpu) %.1f ms against GTK's insert %.1f ms: %.2f x\n", Median(loadAll).cpu * 1e3,
+                goalLoad * 1e3, Median(loadAll).cpu / goalLoad);
     return 0;
 }
 
@@ -199,29 +194,26 @@ int Load(const std::string& path) {
     return result == 1 ? 0 : 1;
 }
 
-// The control alone: the text is built straight into the string the control
-// takes, a small chunk of the file at a time, so that nothing else is held.
+// GTK's buffer alone: the UTF-8 text is built a small chunk of the file at
+// a time and given to GTK straight, so that nothing else is held.
 int ControlAlone(const std::string& path) {
     Window window;
-    wxString value;
+    std::string utf8;
     {
         std::FILE* in = std::fopen(path.c_str(), "rb");
         if (!in) return 1;
         TextDecoder decoder(0, true);
         std::vector<char> chunk(64 * 1024);
         std::string text;
-        std::wstring wide;
         for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) {
             text.clear();
             decoder.Feed(chunk.data(), n, &text);
-            wide.resize(text.size());
-            Cp1253ToWide(text.data(), text.size(), wide.data());
-            value.append(wide.data(), wide.size());
+            AppendCp1253AsUtf8(text.data(), text.size(), utf8);
         }
         std::fclose(in);
     }
-    window.text->SetValue(value);
-    value = wxString();
+    GtkSetWholeText(window.text, utf8);
+    std::string().swap(utf8);
     Settle(3.0);
     std::printf("control: %zu characters\n", static_cast<std::size_t>(window.text->GetLastPosition()));
     return 0;

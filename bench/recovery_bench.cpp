@@ -39,7 +39,7 @@
 #include "app/globals.h"
 #include "app/recovery_copy.h"
 #include "app/recovery_keeper.h"
-#include "platform/safe_writer.h"
+#include "platform/write_all.h"
 #include "text/file_text_ctrl.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);

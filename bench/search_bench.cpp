@@ -1,11 +1,13 @@
 // Find and replace on a large document, in the real editor window.
 //
-// A 20 MB Windows Greek document with 200,000 occurrences of the search
-// text: Replace all, and Find next to the last occurrence. Each command is
-// timed whole, and against the reference of the same run: the text
-// control's own GetValue plus SetValue of the same texts (Find next: GetValue
-// alone). Our own share (turning the control's text into bytes, searching,
-// building the result, turning it back) is timed piece by piece.
+// A Windows Greek document (20 MB unless SIZE_MB says otherwise) with one
+// occurrence of the search text in every 100 bytes: Replace all, Replace
+// next, and Find next to the last occurrence, first on a text not fetched
+// since it changed and then again on the unchanged text. Each command is
+// timed whole, against the reference of the same run: GTK's own fetch of
+// the whole text as UTF-8 plus its insert of the result (no conversion on
+// either side). Our own share of Replace all (UTF-8 to bytes, searching and
+// building the result, bytes to UTF-8) is timed piece by piece.
 //
 // Run under a virtual display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/search_bench [runs [retain]]
@@ -30,8 +32,10 @@
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/ids.h"
+#include "bench/gtk_text_reference.h"
 #include "search/search.h"
 #include "text/cp1253_unicode.h"
+#include "text/cp1253_utf8.h"
 #include "text/file_text_ctrl.h"
 #include "text/undo_controller.h"
 
@@ -184,9 +188,12 @@ int main(int argc, char** argv) {
 
     const std::string search = "\xd0\xc5\xcb\xc1\xd4\xc7\xd3";                 // ΠΕΛΑΤΗΣ
     const std::string replacement = "\xd0\xd1\xcf\xcc\xc7\xc8\xc5\xd5\xd4\xc7\xd3";  // ΠΡΟΜΗΘΕΥΤΗΣ
-    const std::size_t occurrences = 200000;
-    const std::string doc = MakeDocument(20u << 20, occurrences, search);
+    const char* sizeMb = std::getenv("SIZE_MB");
+    const std::size_t size = static_cast<std::size_t>((sizeMb ? std::atof(sizeMb) : 20.0) * (1 << 20));
+    const std::size_t occurrences = std::max<std::size_t>(1, size / 105);
+    const std::string doc = MakeDocument(size, occurrences, search);
     const std::string expected = ReplaceAll(doc, search, replacement);
+    const std::string expectedFirst = ReplaceFirst(doc, search, replacement);
     std::size_t count = 0, last = kNotFound, beforeLast = kNotFound;
     for (std::size_t at = FindText(doc, search, 0); at != kNotFound; at = FindText(doc, search, at + search.size())) {
         ++count;
@@ -194,37 +201,36 @@ int main(int argc, char** argv) {
         last = at;
     }
     const double mb = doc.size() / 1e6;
-    const double resultMb = expected.size() / 1e6;
     std::printf("document: %.1f MB (%zu bytes), %zu lines, %zu occurrences of a 7-byte text, replaced by 11 bytes\n",
                 mb, doc.size(), static_cast<std::size_t>(std::count(doc.begin(), doc.end(), '\n')), count);
     std::printf("runs: %d%s; medians of this thread's CPU time; MB/s = 10^6 bytes of the document per second\n\n",
                 runs, retain ? " after a warm-up, heap retained" : "");
 
-    const wxString docValue(Cp1253ToWide(doc));
-    const wxString expectedValue(Cp1253ToWide(expected));
+    const std::string expectedUtf8 = Cp1253ToUtf8(expected);
     // As Open loads a document: no undo step.
     auto load = [&] {
         TextBuffer::OriginScope asLoad(ctrl->Buffer(), EditOrigin::Load);
-        ctrl->SetValue(docValue);
+        ctrl->SetCp1253Value(doc);
         Settle();
     };
 
     g_searchText = search;
     hook.answer = wxString(Cp1253ToWide(replacement));
 
-    std::vector<double> getValue, setValue, replaceAllCommand, getDocument, setDocument, toBytes, replaceCore,
-        toChars, replaceWarm, freshMemory, findNextCommand, findNextMissCommand, findMiss, replaceNoHistory,
-        undoReplaceAll, redoReplaceAll;
+    std::vector<double> gtkFetch, gtkInsert, replaceAllCommand, replaceNextCommand, toBytes, replaceCore, toUtf8,
+        findNextFirst, findNextAgain, findNextMiss, fetchText, replaceNoHistory, undoReplaceAll, redoReplaceAll;
     bool replacedRight = true, foundRight = true, undoneRight = true;
     for (int run = 0; run < runs + (retain ? 1 : 0); ++run) {
-        // The reference: the control's own exchange of the same texts.
+        // The reference: GTK's own fetch and insert of the same texts.
         load();
-        wxString value;
-        getValue.push_back(Seconds([&] { value = ctrl->GetValue(); }));
-        setValue.push_back(Seconds([&] { ctrl->SetValue(expectedValue); }));
+        std::string utf8;
+        gtkFetch.push_back(Seconds([&] { GtkFetchWholeText(ctrl); }));
+        utf8 = GtkWholeText(ctrl);
+        gtkInsert.push_back(Seconds([&] { GtkSetWholeText(ctrl, expectedUtf8); }));
         Settle();
 
-        // Replace all, whole, as the menu runs it (the dialog answered at once).
+        // Replace all, whole, as the menu runs it (the dialog answered at
+        // once), on a text not fetched since it was loaded.
         load();
         replaceAllCommand.push_back(Seconds([&] { Command(frame, ID_REPLACE_ALL); }));
         Settle();
@@ -245,91 +251,81 @@ int main(int argc, char** argv) {
         ctrl->History().SetRecording(true);
         Settle();
 
-        // The same steps one by one.
-        load();
-        int status = 0;
-        std::string text, result;
-        getDocument.push_back(Seconds([&] { text = ctrl->GetDocumentText(&status); }));
+        // Our own share of it, piece by piece.
+        std::string text, result, back;
+        toBytes.push_back(Seconds([&] { Utf8ToCp1253(utf8, text); }));
         replaceCore.push_back(Seconds([&] { result = ReplaceAll(text, search, replacement); }));
-        setDocument.push_back(Seconds([&] { ctrl->SetDocumentText(result); }));
-        Settle();
-        // Our conversions alone, on the texts of this run.
-        std::string bytes(value.length(), '\0');
-        toBytes.push_back(Seconds([&] { WideToCp1253(value.wx_str(), value.length(), bytes.data()); }));
-        wxString chars;
-        toChars.push_back(Seconds([&] {
-            chars.resize(result.size());
-            Cp1253ToWide(result.data(), result.size(), const_cast<wchar_t*>(chars.wx_str()));
-        }));
-        // The same core work again on a heap that already holds such
-        // buffers: what it costs without first touching fresh memory.
-        std::vector<double> again;
-        for (int i = 0; i < 3; ++i) again.push_back(Seconds([&] { result = ReplaceAll(text, search, replacement); }));
-        replaceWarm.push_back(*std::min_element(again.begin(), again.end()));
-        // A new zeroed wide buffer as large as the control's text: memory
-        // that the process touches for the first time (too large to come
-        // from the heap). The conversion back pays this before converting.
-        freshMemory.push_back(Seconds([&] {
-            std::wstring fresh(expected.size(), L'\0');
-            volatile wchar_t c = fresh[fresh.size() / 2];
-            (void)c;
-        }));
-        findMiss.push_back(Seconds([&] { volatile std::size_t r = FindText(text, "\xd0\xc5\xcb\xc1\xd4\xc7\xc1", 0); (void)r; }));
+        toUtf8.push_back(Seconds([&] { back = Cp1253ToUtf8(result); }));
+        replacedRight = replacedRight && text == doc && back == expectedUtf8;
 
-        // Find next to the last occurrence, then past it (a miss).
+        // Replace next (the first occurrence) on a freshly loaded text.
+        load();
+        g_replaceText = replacement;
+        replaceNextCommand.push_back(Seconds([&] { Command(frame, ID_REPLACE_NEXT); }));
+        Settle();
+        replacedRight = replacedRight && ctrl->GetCp1253Value() == expectedFirst;
+
+        // Find next to the last occurrence: first on a text not fetched
+        // since it changed, then again on the same, unchanged text, then
+        // past the last occurrence (a miss).
         load();
         g_foundPos = static_cast<std::int32_t>(beforeLast);
-        findNextCommand.push_back(Seconds([&] { Command(frame, ID_FIND_NEXT); }));
+        findNextFirst.push_back(Seconds([&] { Command(frame, ID_FIND_NEXT); }));
         foundRight = foundRight && g_foundPos == static_cast<std::int32_t>(last);
         Settle();
-        findNextMissCommand.push_back(Seconds([&] { Command(frame, ID_FIND_NEXT); }));
+        g_foundPos = static_cast<std::int32_t>(beforeLast);
+        findNextAgain.push_back(Seconds([&] { Command(frame, ID_FIND_NEXT); }));
+        foundRight = foundRight && g_foundPos == static_cast<std::int32_t>(last);
+        Settle();
+        findNextMiss.push_back(Seconds([&] { Command(frame, ID_FIND_NEXT); }));
         foundRight = foundRight && g_foundPos == -1;
         Settle();
+        ctrl->SetInsertionPoint(0);
+        // The whole-text fetch alone (CurrentText after a change).
+        ctrl->WriteCp1253Text("x");
+        ctrl->Remove(0, 1);
+        fetchText.push_back(Seconds([&] { ctrl->CurrentText(); }));
     }
     if (retain) {
-        for (auto* v : {&getValue, &setValue, &replaceAllCommand, &getDocument, &setDocument, &toBytes, &replaceCore,
-                        &toChars, &replaceWarm, &freshMemory, &findNextCommand, &findNextMissCommand, &findMiss,
-                        &replaceNoHistory, &undoReplaceAll, &redoReplaceAll})
+        for (auto* v : {&gtkFetch, &gtkInsert, &replaceAllCommand, &replaceNextCommand, &toBytes, &replaceCore, &toUtf8,
+                        &findNextFirst, &findNextAgain, &findNextMiss, &fetchText, &replaceNoHistory, &undoReplaceAll,
+                        &redoReplaceAll})
             v->erase(v->begin());  // the warm-up run
     }
     if (!replacedRight || !foundRight || !undoneRight) {
-        std::fprintf(stderr, "wrong result: replace all %s, find next %s, undo/redo %s\n",
-                     replacedRight ? "ok" : "WRONG", foundRight ? "ok" : "WRONG", undoneRight ? "ok" : "WRONG");
+        std::fprintf(stderr, "wrong result: replace %s, find next %s, undo/redo %s\n", replacedRight ? "ok" : "WRONG",
+                     foundRight ? "ok" : "WRONG", undoneRight ? "ok" : "WRONG");
         return 1;
     }
 
-    const double get = Median(getValue), set = Median(setValue);
-    const double reference = get + set;
+    const double fetch = Median(gtkFetch), insert = Median(gtkInsert);
+    const double reference = fetch + insert;
     const double command = Median(replaceAllCommand);
-    const double ownDirect = Median(toBytes) + Median(replaceCore) + Median(toChars);
+    const double own = Median(toBytes) + Median(replaceCore) + Median(toUtf8);
 
     std::printf("Replace all\n");
-    Row("control GetValue (reference)", get, mb);
-    Row("control SetValue (reference)", set, resultMb);
-    Row("reference: GetValue + SetValue", reference, 0);
-    Row("GetDocumentText", Median(getDocument), mb);
-    Row("SetDocumentText", Median(setDocument), resultMb);
-    Row("  ours: characters to bytes", Median(toBytes), mb);
+    Row("GTK's own fetch of the UTF-8 text", fetch, mb);
+    Row("GTK's own insert of the result (set_text)", insert, expected.size() / 1e6);
+    Row("reference: GTK fetch + insert", reference, 0);
+    Row("  ours: UTF-8 to bytes", Median(toBytes), mb);
     Row("  ours: ReplaceAll (count + build)", Median(replaceCore), mb);
-    Row("  ours: bytes to characters", Median(toChars), resultMb);
-    Row("    of which a fresh wide buffer for the result", Median(freshMemory), resultMb);
-    Row("  ours: total, measured piece by piece", ownDirect, mb);
-    Row("  ours: ReplaceAll on a warm heap", Median(replaceWarm), mb);
+    Row("  ours: bytes to UTF-8", Median(toUtf8), mb);
+    Row("  ours: total", own, mb);
     Row("whole command (F7)", command, mb);
     std::printf("  whole command / reference: %.2f\n", command / reference);
     Row("whole command (F7), undo history stopped", Median(replaceNoHistory), mb);
     std::printf("  with history / without: %.2f\n", command / Median(replaceNoHistory));
-    Row("undo of Replace all (Ctrl-Z)", Median(undoReplaceAll), resultMb);
+    Row("undo of Replace all (Ctrl-Z)", Median(undoReplaceAll), expected.size() / 1e6);
     Row("redo of Replace all (Ctrl-Y)", Median(redoReplaceAll), mb);
     std::printf("  undo / whole command: %.2f\n\n", Median(undoReplaceAll) / command);
 
-    std::printf("Find next\n");
-    Row("control GetValue (reference)", get, mb);
-    Row("  ours: FindText over the whole text, no hit", Median(findMiss), mb);
-    Row("whole command (F4) to the last occurrence", Median(findNextCommand), mb);
-    Row("whole command (F4) past the last (a miss)", Median(findNextMissCommand), mb);
-    std::printf("  whole command / reference: %.2f (hit), %.2f (miss)\n", Median(findNextCommand) / get,
-                Median(findNextMissCommand) / get);
+    std::printf("Replace next (the first occurrence)\n");
+    Row("whole command", Median(replaceNextCommand), mb);
+    std::printf("\nFind next\n");
+    Row("whole-text fetch (CurrentText after a change)", Median(fetchText), mb);
+    Row("whole command (F4), text changed since last fetch", Median(findNextFirst), mb);
+    Row("whole command (F4), unchanged text", Median(findNextAgain), mb);
+    Row("whole command (F4), unchanged, past the last", Median(findNextMiss), mb);
 
     hook.Unregister();
     ctrl->m_saved = true;

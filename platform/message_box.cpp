@@ -1,6 +1,13 @@
 #include "platform/message_box.h"
 
 #include <wx/msgdlg.h>
+#include <wx/stockitem.h>
+
+namespace {
+// The catalogue's word for the stock OK button (GTK's own would be English
+// under the C locale).
+wxString OkLabel() { return wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS); }
+}  // namespace
 
 int ShowMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
     // wxMessageDialog knows nothing of wxCENTRE; wxMessageBox drops it too.
@@ -11,9 +18,9 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
         else
             dialog.SetYesNoLabels(Utf8("Ναι"), Utf8("Όχι"));
     } else if (style & wxCANCEL) {
-        dialog.SetOKCancelLabels("OK", Utf8("Άκυρο"));
+        dialog.SetOKCancelLabels(OkLabel(), Utf8("Άκυρο"));
     } else {
-        dialog.SetOKLabel("OK");
+        dialog.SetOKLabel(OkLabel());
     }
     switch (dialog.ShowModal()) {
         case wxID_YES: return wxYES;

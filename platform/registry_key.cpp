@@ -11,11 +11,14 @@
 namespace {
 
 // Reports a failure once per run, in plain words, through the wx log.
-void ReportFailure(const wxString& what) {
+enum class Failure { Read, Write };
+void ReportFailure(Failure failure) {
     static bool reported = false;
     if (reported) return;
     reported = true;
-    wxLogError("Cannot %s the settings file %s.", what, RegistryKey::StorePath());
+    const char* text = failure == Failure::Read ? "Δεν είναι δυνατό να διαβαστεί το αρχείο ρυθμίσεων %s."
+                                                : "Δεν είναι δυνατό να γραφτεί το αρχείο ρυθμίσεων %s.";
+    wxLogError(wxString::FromUTF8(text), RegistryKey::StorePath());
 }
 
 std::unique_ptr<wxFileConfig> OpenStore() {
@@ -60,7 +63,7 @@ bool RegistryKey::Exists() const {
 bool RegistryKey::Create() {
     auto config = OpenStore();
     if (!config) {
-        ReportFailure("read");
+        ReportFailure(Failure::Read);
         return false;
     }
     if (config->HasGroup(m_group)) return true;
@@ -68,7 +71,7 @@ bool RegistryKey::Create() {
     config->SetPath(m_group);
     config->Write("(key)", wxString());
     if (!SaveStore(*config)) {
-        ReportFailure("write");
+        ReportFailure(Failure::Write);
         return false;
     }
     return true;
@@ -89,13 +92,13 @@ bool RegistryKey::QueryValue(const wxString& name, long* value) const {
 bool RegistryKey::SetValue(const wxString& name, long value) {
     auto config = OpenStore();
     if (!config) {
-        ReportFailure("read");
+        ReportFailure(Failure::Read);
         return false;
     }
     config->SetPath(m_group);
     config->Write(name, value);
     if (!SaveStore(*config)) {
-        ReportFailure("write");
+        ReportFailure(Failure::Write);
         return false;
     }
     return true;

@@ -59,7 +59,7 @@ wxSizer* BuildPrintLayout(wxWindow* parent, bool callFit, bool setSizer) {
     // device /dev/lp{n-1}.
     auto* portHint = new wxStaticText(
         parent, ID_PRINT_LABEL,
-        Utf8("Linux (θύρα 1 = /dev/lp0):\nΔώστε τον αριθμό θύρας εκτύπωσης (ή τίποτα για την 1).\n"),
+        Utf8("Windows:\nΔώστε τον αριθμό θύρας εκτύπωσης (ή τίποτα για την 1).\n"),
         wxDefaultPosition, wxSize(330, -1), 0);
     top->Add(portHint, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
 

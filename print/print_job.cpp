@@ -59,7 +59,7 @@ void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxSt
     // When the control cannot give its text it has said so already; printing
     // the empty text instead would be a wrong page, so nothing is printed.
     int status = 1;
-    const std::string whole = control->GetDocumentText(&status);
+    const std::string& whole = control->GetDocumentText(&status);
     if (status != 1) return;
     long from = 0, to = 0;
     control->GetSelection(&from, &to);

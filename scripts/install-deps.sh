@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev libgtk-3-dev wx3.2-i18n
+  libwxgtk3.2-dev libgtk-3-dev gettext
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-xkb-utils libx11-dev
   fonts-liberation2

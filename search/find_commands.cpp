@@ -56,13 +56,12 @@ void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
 void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
     UndoController::Step step(ctrl->History());
     int status = 0;
-    std::string text = ctrl->GetDocumentText(&status);
+    const std::string& text = ctrl->GetDocumentText(&status);
     if (status == -3) return;
     const std::string result =
         all ? ReplaceAll(text, g_searchText, g_replaceText) : ReplaceFirst(text, g_searchText, g_replaceText);
-    std::string().swap(text);  // not needed while the control takes the new text
-    // Setting the value puts the caret at the top: the command leaves it
-    // where the user had it.
+    // Putting the text back puts the caret at the top: the command leaves
+    // it where the user had it.
     const long caret = ctrl->GetInsertionPoint();
     if (ctrl->SetDocumentText(result) != 1) return;
     ctrl->m_saved = false;
@@ -91,7 +90,7 @@ void EditorFrame::OnFind(wxCommandEvent&) {
     g_searchText = answer;
 
     int status = 0;
-    const std::string text = m_textCtrl->GetDocumentText(&status);
+    const std::string& text = m_textCtrl->GetDocumentText(&status);
     g_foundPos = FindOffset(text, g_searchText, 0);
     if (g_foundPos >= 0) ShowHit(m_textCtrl, g_foundPos);
 }
@@ -102,7 +101,7 @@ void EditorFrame::OnFindNext(wxCommandEvent&) {
         return;
     }
     int status = 0;
-    const std::string text = m_textCtrl->GetDocumentText(&status);
+    const std::string& text = m_textCtrl->GetDocumentText(&status);
     g_foundPos = FindNextOffset(text, g_searchText, g_foundPos);
     if (g_foundPos >= 0) ShowHit(m_textCtrl, g_foundPos);
 }

@@ -1,9 +1,11 @@
 #include "text/cp1253_utf8.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "text/cp1253_unicode.h"
+#include "text/large_buffer.h"
 
 namespace {
 
@@ -40,31 +42,44 @@ const Utf8Table& Table() {
 
 }  // namespace
 
-void AppendCp1253AsUtf8(const char* bytes, std::size_t size, std::string& out) {
-    const Utf8Table& t = Table();
-    std::size_t needed = 0;
-    for (std::size_t i = 0; i < size; ++i) needed += t.size[static_cast<unsigned char>(bytes[i])];
-    const std::size_t at = out.size();
-    // Every row is copied whole (3 bytes) and the pointer moves by its
-    // length: two bytes of slack at the end, cut off afterwards.
-    out.resize(at + needed + 2);
-    char* dst = out.data() + at;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        std::memcpy(dst, t.bytes[b].data(), 3);
-        dst += t.size[b];
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes at `p` are all ASCII.
+inline bool AsciiWord(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return (w & kHighBits) == 0;
+}
+
+// Eight bytes at `p` are ASCII that stays itself: no NUL (which becomes a
+// private-use character) among them.
+inline bool PlainAsciiWord(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t zero = (w - 0x0101010101010101ull) & ~w & kHighBits;
+    return ((w & kHighBits) | zero) == 0;
+}
+
+// The characters U+0080 to U+07FF (two UTF-8 bytes) to their byte; '?' for
+// one the code page does not hold.
+struct TwoByteTable {
+    std::array<char, 0x800> byte{};
+    TwoByteTable() {
+        for (unsigned code = 0; code < 0x800; ++code)
+            byte[code] = static_cast<char>(CharToCp1253Byte(static_cast<wchar_t>(code)));
     }
-    out.resize(at + needed);
+};
+
+const TwoByteTable& TwoBytes() {
+    static const TwoByteTable table;
+    return table;
 }
 
-std::string Cp1253ToUtf8(std::string_view bytes) {
-    std::string out;
-    AppendCp1253AsUtf8(bytes.data(), bytes.size(), out);
-    return out;
-}
-
-std::string Utf8ToCp1253(std::string_view utf8) {
-    std::string out;
+// Byte by byte, for text that holds a broken sequence.
+void Utf8ToCp1253Checked(std::string_view utf8, std::string& out) {
+    out.clear();
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
@@ -91,7 +106,94 @@ std::string Utf8ToCp1253(std::string_view utf8) {
         out.push_back(static_cast<char>(code < 0x10000 ? CharToCp1253Byte(static_cast<wchar_t>(code)) : '?'));
         p += extra + 1;
     }
+}
+
+}  // namespace
+
+void AppendCp1253AsUtf8(const char* bytes, std::size_t size, std::string& out) {
+    const Utf8Table& t = Table();
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t needed = 0;
+    for (std::size_t i = 0; i < size; ++i) needed += t.size[src[i]];
+    const std::size_t at = out.size();
+    // Every row is copied whole (3 bytes) and the pointer moves by its
+    // length: two bytes of slack at the end, cut off afterwards.
+    ResizeLarge(out, at + needed + 2);
+    char* dst = out.data() + at;
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size && PlainAsciiWord(src + i)) {
+            std::memcpy(dst, src + i, 8);
+            dst += 8;
+            i += 8;
+            continue;
+        }
+        const unsigned char b = src[i++];
+        std::memcpy(dst, t.bytes[b].data(), 3);
+        dst += t.size[b];
+    }
+    out.resize(at + needed);
+}
+
+std::string Cp1253ToUtf8(std::string_view bytes) {
+    std::string out;
+    AppendCp1253AsUtf8(bytes.data(), bytes.size(), out);
     return out;
+}
+
+std::string Utf8ToCp1253(std::string_view utf8) {
+    std::string out;
+    Utf8ToCp1253(utf8, out);
+    return out;
+}
+
+// One character per byte that does not continue a sequence: the result's
+// length is known before decoding, and the decoder writes straight into it.
+// A broken sequence (never in GTK's text) sends the whole text to the
+// byte-by-byte decoder.
+void Utf8ToCp1253(std::string_view utf8, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    std::size_t characters = 0;
+    for (const auto* q = p; q < end; ++q) characters += (*q & 0xC0) != 0x80;
+    out.clear();
+    ResizeLarge(out, characters);
+    char* dst = out.data();
+    char* const dstEnd = dst + characters;
+    const auto& two = TwoBytes().byte;
+    while (p < end) {
+        if (end - p >= 8 && AsciiWord(p)) {
+            if (dstEnd - dst < 8) break;
+            std::memcpy(dst, p, 8);
+            dst += 8;
+            p += 8;
+            continue;
+        }
+        if (dst == dstEnd) break;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *dst++ = static_cast<char>(lead);
+            ++p;
+        } else if (lead >= 0xC2 && lead < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *dst++ = two[((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)];
+            p += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                   (p[2] & 0xC0) == 0x80) {
+            const unsigned code = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            *dst++ = static_cast<char>(CharToCp1253Byte(static_cast<wchar_t>(code)));
+            p += 3;
+        } else if (lead >= 0xF0 && lead < 0xF8 && end - p >= 4 && (p[1] & 0xC0) == 0x80 &&
+                   (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80) {
+            const unsigned long code = ((lead & 0x07ul) << 18) | ((p[1] & 0x3Ful) << 12) |
+                                       ((p[2] & 0x3Ful) << 6) | (p[3] & 0x3Ful);
+            // Outside the Basic Multilingual Plane: one "?".
+            *dst++ = static_cast<char>(code < 0x10000 ? CharToCp1253Byte(static_cast<wchar_t>(code)) : '?');
+            p += 4;
+        } else {
+            break;
+        }
+    }
+    if (p != end || dst != dstEnd) Utf8ToCp1253Checked(utf8, out);
 }
 
 bool NormaliseLineEndsToLf(std::string& text) {

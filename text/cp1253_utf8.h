@@ -15,6 +15,8 @@ std::string Cp1253ToUtf8(std::string_view bytes);
 // The Windows Greek bytes of valid UTF-8 text (as GTK gives it); a broken
 // sequence gives one "?" per byte.
 std::string Utf8ToCp1253(std::string_view utf8);
+// The same into `out`, replacing what it held and reusing its storage.
+void Utf8ToCp1253(std::string_view utf8, std::string& out);
 
 // Line ends that came in from outside (CR LF, a lone CR) become LF; true
 // when anything changed. Works on UTF-8 and on Windows Greek alike.

@@ -1,14 +1,14 @@
 #include "text/file_text_ctrl.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
 #include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
-#include "text/cp1253_unicode.h"
-#include "text/large_buffer.h"
+#include "text/cp1253_utf8.h"
 #include "text/position.h"
 #include "text/undo_controller.h"
 
@@ -67,53 +67,105 @@ FileTextCtrl::~FileTextCtrl() {
 
 namespace {
 
-static_assert(wxUSE_UNICODE_WCHAR, "the control boundary reads wxString's wchar_t buffer");
-
-// The text as the control's characters, mapped straight into the string's
-// own storage (a large document is not copied a second time).
-wxString ToControlText(const std::string& text) {
-    wxString value;
-    value.reserve(text.size());
-    AdviseHugePages(value.wx_str(), text.size() * sizeof(wchar_t));
-    value.resize(text.size());
-    Cp1253ToWide(text.data(), text.size(), const_cast<wchar_t*>(value.wx_str()));
-    return value;
+// How many bytes `a` and `b` have in common at their ends, at most `limit`.
+std::size_t CommonTail(const std::string& a, const std::string& b, std::size_t limit) {
+    const char* pa = a.data() + a.size();
+    const char* pb = b.data() + b.size();
+    std::size_t n = 0;
+    while (n + 8 <= limit && std::memcmp(pa - n - 8, pb - n - 8, 8) == 0) n += 8;
+    while (n < limit && pa[-1 - static_cast<std::ptrdiff_t>(n)] == pb[-1 - static_cast<std::ptrdiff_t>(n)]) ++n;
+    return n;
 }
 
 }  // namespace
 
-std::string FileTextCtrl::GetCp1253Value() const {
-    const wxString value = GetValue();
-    std::string text;
-    ResizeLarge(text, value.length());
-    WideToCp1253(value.wx_str(), value.length(), text.data());
-    return text;
+const std::string& FileTextCtrl::CurrentText() const {
+    if (!m_textValid || m_textCount != m_buffer->ChangeCount()) {
+        m_buffer->GetText(m_text);
+        m_textCount = m_buffer->ChangeCount();
+        m_textValid = true;
+    }
+    return m_text;
 }
 
-void FileTextCtrl::SetCp1253Value(const std::string& text) { SetValue(ToControlText(text)); }
+// wx's SetValue applies the default style to the whole new text and
+// WriteText to what it inserts; the text put in directly gets the same.
+void FileTextCtrl::ApplyDefaultStyle(long from, long to) {
+    if (to > from && !GetDefaultStyle().IsDefault()) SetStyle(from, to, GetDefaultStyle());
+}
+
+// The state SetValue leaves: the default style, the caret at the start, the
+// control not modified.
+void FileTextCtrl::AfterWholeText() {
+    ApplyDefaultStyle(0, GetLastPosition());
+    SetInsertionPoint(0);
+    DiscardEdits();
+}
+
+void FileTextCtrl::SetCp1253Value(const std::string& text) {
+    m_buffer->SetText(text);
+    AfterWholeText();
+}
 
 void FileTextCtrl::SetCp1253Value(std::string&& text) {
-    const wxString value = ToControlText(text);
-    std::string().swap(text);  // the bytes are no longer needed while the control takes the text
-    SetValue(value);
+    // The cached copy of the old text goes before the new one comes in.
+    std::string().swap(m_text);
+    m_textValid = false;
+    m_buffer->SetText(std::move(text));
+    AfterWholeText();
 }
 
-void FileTextCtrl::WriteCp1253Text(const std::string& text) { WriteText(ToControlText(text)); }
+void FileTextCtrl::WriteCp1253Text(const std::string& text) {
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    const bool modified = IsModified();
+    const long before = m_buffer->Length();
+    m_buffer->Replace(from, to, text);
+    ApplyDefaultStyle(from, from + m_buffer->Length() - (before - (to - from)));
+    if (!modified) DiscardEdits();
+}
 
-std::string FileTextCtrl::GetDocumentText(int* status) {
+const std::string& FileTextCtrl::GetDocumentText(int* status) {
+    static const std::string kNothing;
     if (!EnterGreekLayout()) {
         if (status) *status = -3;
-        return std::string();
+        return kNothing;
     }
-    std::string text = GetCp1253Value();
+    const std::string& text = CurrentText();
     LeaveGreekLayout();
     return text;
 }
 
 int FileTextCtrl::SetDocumentText(const std::string& text) {
     if (!EnterGreekLayout()) return -3;
-    TextBuffer::OriginScope command(*m_buffer, EditOrigin::Command);
-    SetCp1253Value(text);
+    std::string normalised;
+    const std::string* wanted = &text;
+    if (text.find('\r') != std::string::npos) {
+        normalised = text;
+        NormaliseLineEndsToLf(normalised);
+        wanted = &normalised;
+    }
+    // Only the part between the common start and the common end changes.
+    const std::string& now = CurrentText();
+    const std::size_t shorter = std::min(now.size(), wanted->size());
+    const auto mismatch = std::mismatch(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(shorter),
+                                        wanted->begin());
+    const std::size_t head = static_cast<std::size_t>(mismatch.first - now.begin());
+    const std::size_t tail = CommonTail(now, *wanted, shorter - head);
+    if (head != now.size() || head != wanted->size()) {
+        TextBuffer::OriginScope command(*m_buffer, EditOrigin::Command);
+        const std::string_view removed(now.data() + head, now.size() - head - tail);
+        const std::string_view inserted(wanted->data() + head, wanted->size() - head - tail);
+        // `removed` points into the cached text, which nothing fetches
+        // again before the removal has been told.
+        m_buffer->Replace(static_cast<long>(head), static_cast<long>(now.size() - tail), inserted, &removed);
+        ApplyDefaultStyle(static_cast<long>(head), static_cast<long>(head + inserted.size()));
+        // The new text is known: it becomes the current one.
+        m_text.assign(*wanted);
+        m_textCount = m_buffer->ChangeCount();
+    }
+    SetInsertionPoint(0);
+    DiscardEdits();
     LeaveGreekLayout();
     return 1;
 }

@@ -3,6 +3,7 @@
 // of the program as Windows Greek bytes (one byte per control position).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,10 +29,19 @@ public:
 
     // The whole text in Windows Greek, LF line ends. On failure (Greek
     // layout unavailable) shows the warning, sets *status to -3 and
-    // returns the empty text; on success *status is not written.
-    std::string GetDocumentText(int* status);
-    // 1 done, -3 not done (the control is then unchanged).
+    // returns the empty text; on success *status is not written. The text
+    // is CurrentText(): valid until the document changes.
+    const std::string& GetDocumentText(int* status);
+    // Puts back only the part of the text that differs from the current
+    // one, as an edit of the program's own (EditOrigin::Command); the caret
+    // goes to the start. 1 done, -3 not done (the control is then unchanged).
     int SetDocumentText(const std::string& text);
+
+    // The whole text as Windows Greek bytes, fetched from the control once
+    // per change of the document (Buffer().ChangeCount()) and kept until the
+    // next: every whole-text reader goes through it. The reference is valid
+    // until the document changes or the text is fetched again.
+    const std::string& CurrentText() const;
 
     // File operations (result codes 1, 0, -1, -2, -3).
     int LoadFromFile(const wxString& name, bool toWindows);
@@ -39,8 +49,12 @@ public:
     int SaveToFile(const wxString& name, bool toDos);
 
     // The control's value as Windows Greek bytes, and back, without the
-    // keyboard-layout exchange (the loader's SetValue and WriteText).
-    std::string GetCp1253Value() const;
+    // keyboard-layout exchange. Setting it is what wx's SetValue does,
+    // straight into the buffer: the caret at the start, the control not
+    // modified, the default style over the text. Writing is WriteText's: the
+    // selection replaced, the caret after the new text, the modified flag
+    // kept.
+    std::string GetCp1253Value() const { return CurrentText(); }
     void SetCp1253Value(const std::string& text);
     // The same, releasing the bytes before the control copies the text.
     void SetCp1253Value(std::string&& text);
@@ -84,8 +98,15 @@ private:
     void MarkChanged();
     void OnTextEdit(const TextEdit& edit) override;
 
+    void AfterWholeText();
+    void ApplyDefaultStyle(long from, long to);
+
     std::unique_ptr<TextBuffer> m_buffer;
     std::unique_ptr<UndoController> m_undo;  // listens to m_buffer: goes first
+    // CurrentText() and the change count it was fetched at.
+    mutable std::string m_text;
+    mutable std::uint64_t m_textCount = 0;
+    mutable bool m_textValid = false;
     std::function<void()> m_savedCallback;
 
     wxDECLARE_DYNAMIC_CLASS(FileTextCtrl);

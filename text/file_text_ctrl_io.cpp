@@ -104,7 +104,7 @@ int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
     if (name.empty()) return 0;
     ShowStatus(Utf8(kPleaseWait));
     int result = 1;
-    const std::string text = GetDocumentText(&result);
+    const std::string& text = GetDocumentText(&result);
     if (result == 1) {
         // The whole file is ready before the old one is touched; the writer
         // replaces it only when everything was written.

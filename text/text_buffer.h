@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class wxTextCtrl;
@@ -74,6 +75,31 @@ public:
     // Greek bytes.
     std::string GetRange(long from, long to) const;
 
+    // The whole text as Windows Greek bytes: one fetch of the buffer's
+    // UTF-8, one pass to bytes. The second form reuses `out`'s storage.
+    std::string GetText() const;
+    void GetText(std::string& out) const;
+    // The number of characters (control positions) in the text.
+    long Length() const;
+
+    // Replaces the whole text with these Windows Greek bytes (CR LF and a
+    // lone CR become LF): one removal and one insertion, in one pass to
+    // UTF-8. The caret is left at the end of the new text; the control's
+    // owner puts it where it wants it. The second form releases the bytes
+    // before the buffer takes the text.
+    void SetText(std::string_view cp1253);
+    void SetText(std::string&& cp1253);
+
+    // Replaces the characters from `from` to `to` (control positions,
+    // clamped to the text) with these Windows Greek bytes, CR LF and a
+    // lone CR becoming LF: a removal (when the range is not empty), then an
+    // insertion at `from` (when there is text). Each reaches the listeners
+    // as usual. A caret inside the range or at `from` ends up after the new
+    // text. A caller that already holds the text being removed passes it as
+    // `removed` (exactly the characters from..to), so that it is not fetched
+    // again for the listeners.
+    void Replace(long from, long to, std::string_view cp1253, const std::string_view* removed = nullptr);
+
     // Called by the toolkit side only.
     struct Hooks;
 
@@ -85,6 +111,10 @@ private:
     std::uint64_t m_changeCount = 0;
     EditOrigin m_origin = EditOrigin::User;
     std::string m_pendingRemoval;  // the text of a removal under way
+    // Set by SetText and Replace while they call GTK: the bytes of their own
+    // insertion and removal, so that the hooks need not convert them back.
+    const std::string_view* m_knownInsertion = nullptr;
+    const std::string_view* m_knownRemoval = nullptr;
     friend struct Hooks;
 };
 

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include <wx/filedlg.h>
@@ -37,7 +39,7 @@ struct TextBuffer::Hooks {
     static void BeforeInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length,
                              gpointer data) {
         auto* self = static_cast<Hooks*>(data);
-        if (std::find(text, text + length, '\r') != text + length) {
+        if (length > 0 && std::memchr(text, '\r', static_cast<std::size_t>(length))) {
             std::string normalised(text, static_cast<std::size_t>(length));
             NormaliseLineEndsToLf(normalised);
             g_signal_stop_emission_by_name(buffer, "insert-text");
@@ -54,7 +56,9 @@ struct TextBuffer::Hooks {
         TextBuffer* owner = self->owner;
         TextEdit edit{TextEdit::Kind::Insert, self->insertStart,
                       gtk_text_iter_get_offset(location) - self->insertStart, std::string(), owner->m_origin};
-        if (edit.origin != EditOrigin::Load) edit.text = Utf8ToCp1253(std::string_view(text, length));
+        if (edit.origin != EditOrigin::Load)
+            edit.text = owner->m_knownInsertion ? std::string(*owner->m_knownInsertion)
+                                                : Utf8ToCp1253(std::string_view(text, length));
         owner->Notify(edit);
     }
 
@@ -65,7 +69,9 @@ struct TextBuffer::Hooks {
         self->removalStart = std::min(from, to);
         self->removalLength = std::max(from, to) - self->removalStart;
         self->owner->m_pendingRemoval.clear();
-        if (self->owner->m_origin != EditOrigin::Load && self->removalLength > 0) {
+        if (self->owner->m_origin != EditOrigin::Load && self->removalLength > 0 && self->owner->m_knownRemoval) {
+            self->owner->m_pendingRemoval.assign(*self->owner->m_knownRemoval);
+        } else if (self->owner->m_origin != EditOrigin::Load && self->removalLength > 0) {
             gchar* removed = gtk_text_buffer_get_text(buffer, start, end, TRUE);
             self->owner->m_pendingRemoval = Utf8ToCp1253(removed);
             g_free(removed);
@@ -142,6 +148,106 @@ std::string TextBuffer::GetRange(long from, long to) const {
     std::string bytes = Utf8ToCp1253(text);
     g_free(text);
     return bytes;
+}
+
+std::string TextBuffer::GetText() const {
+    std::string text;
+    GetText(text);
+    return text;
+}
+
+void TextBuffer::GetText(std::string& out) const {
+    if (!m_hooks->buffer) {
+        out.clear();
+        return;
+    }
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(m_hooks->buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(m_hooks->buffer, &start, &end, TRUE);
+    Utf8ToCp1253(text, out);
+    g_free(text);
+}
+
+long TextBuffer::Length() const {
+    return m_hooks->buffer ? gtk_text_buffer_get_char_count(m_hooks->buffer) : 0;
+}
+
+namespace {
+
+// The bytes with LF line ends only: `text` itself, or `normalised` holding
+// the changed copy.
+std::string_view WithLfOnly(std::string_view text, std::string& normalised) {
+    if (text.find('\r') == std::string_view::npos) return text;
+    normalised.assign(text);
+    NormaliseLineEndsToLf(normalised);
+    return normalised;
+}
+
+// GTK ends the whole program when it cannot allocate (g_error), so a text
+// it would take in is first checked to fit: the buffer copies it and keeps
+// a little more for its lines. Throws std::bad_alloc when it does not fit,
+// leaving the buffer as it was.
+void EnsureRoomFor(std::size_t utf8Size) {
+    if (utf8Size < (std::size_t(1) << 24)) return;  // small texts always fit
+    void* probe = std::malloc(utf8Size + utf8Size / 4);
+    if (!probe) throw std::bad_alloc();
+    std::free(probe);
+}
+
+}  // namespace
+
+void TextBuffer::SetText(std::string_view cp1253) {
+    std::string normalised;
+    const std::string_view bytes = WithLfOnly(cp1253, normalised);
+    const std::string utf8 = Cp1253ToUtf8(bytes);
+    if (!m_hooks->buffer) return;
+    EnsureRoomFor(utf8.size());
+    m_knownInsertion = &bytes;
+    gtk_text_buffer_set_text(m_hooks->buffer, utf8.data(), static_cast<gint>(utf8.size()));
+    m_knownInsertion = nullptr;
+}
+
+void TextBuffer::SetText(std::string&& cp1253) {
+    // The listeners are told the inserted bytes unless this is a load;
+    // only then can they go before the buffer takes the text.
+    if (m_origin != EditOrigin::Load) {
+        SetText(std::string_view(cp1253));
+        return;
+    }
+    NormaliseLineEndsToLf(cp1253);
+    std::string utf8 = Cp1253ToUtf8(cp1253);
+    std::string().swap(cp1253);
+    if (!m_hooks->buffer) return;
+    EnsureRoomFor(utf8.size());
+    gtk_text_buffer_set_text(m_hooks->buffer, utf8.data(), static_cast<gint>(utf8.size()));
+}
+
+void TextBuffer::Replace(long from, long to, std::string_view cp1253, const std::string_view* removed) {
+    GtkTextBuffer* buffer = m_hooks->buffer;
+    if (!buffer) return;
+    const long length = gtk_text_buffer_get_char_count(buffer);
+    from = std::clamp(from, 0L, length);
+    to = std::clamp(to, from, length);
+    std::string normalised;
+    const std::string_view bytes = WithLfOnly(cp1253, normalised);
+    // Checked before anything is removed, so a text that does not fit
+    // leaves the buffer whole.
+    const std::string utf8 = Cp1253ToUtf8(bytes);
+    EnsureRoomFor(utf8.size());
+    GtkTextIter start, end;
+    if (to > from) {
+        gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(from));
+        gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<gint>(to));
+        m_knownRemoval = removed && static_cast<long>(removed->size()) == to - from ? removed : nullptr;
+        gtk_text_buffer_delete(buffer, &start, &end);
+        m_knownRemoval = nullptr;
+    }
+    if (!bytes.empty()) {
+        gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(from));
+        m_knownInsertion = &bytes;
+        gtk_text_buffer_insert(buffer, &start, utf8.data(), static_cast<gint>(utf8.size()));
+        m_knownInsertion = nullptr;
+    }
 }
 
 std::string ChosenFileBytes(const wxFileDialog& dialog) {

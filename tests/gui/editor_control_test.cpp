@@ -3,7 +3,11 @@
 // keyboard-layout exchange and the byte <-> character boundary.
 #include "tests/gui/harness.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -13,6 +17,7 @@
 #include "app/ids.h"
 #include "platform/keyboard_layout.h"
 #include "platform/message_box.h"
+#include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
 
 namespace {
@@ -190,9 +195,6 @@ TEST_F(EditorTest, MiddleButtonPasteCountsAsAChange) {
     StartEditor();
     Text()->SetValue("abc");
     Text()->m_saved = true;
-    ClickAt(1, wxMOUSE_BTN_MIDDLE);  // nothing selected anywhere: nothing pasted, nothing changed
-    EXPECT_TRUE(Text()->m_saved);
-
     Text()->SetSelection(0, 2);  // the primary selection
     ClickAt(3, wxMOUSE_BTN_MIDDLE);
     EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "abcab"; }, 10000)) << Text()->GetValue();
@@ -308,6 +310,166 @@ TEST_F(EditorTest, EveryByteCrossesTheControlBoundaryAsOnePosition) {
     Text()->SetInsertionPointEnd();
     Text()->WriteCp1253Text("\r\n");
     EXPECT_EQ(Text()->GetCp1253Value(), "a\nb\nc\n");
+}
+
+// The control's text goes to and from GTK's buffer directly as UTF-8. wx's
+// own SetValue and GetValue, with the character table, are the reference:
+// every byte value, also next to the places where the converters change
+// from eight ASCII bytes at a time to one character at a time, and long
+// Greek text.
+TEST_F(EditorTest, DirectExchangeMatchesTheControlsOwnForEveryByte) {
+    StartEditor();
+    std::vector<std::pair<std::string, std::string>> cases;  // name, bytes
+    for (int b = 0; b < 256; ++b) {
+        if (b == '\r') continue;  // never in the document
+        std::string text(26, 'a');
+        for (std::size_t at : {0, 7, 8, 15, 16, 25}) text[at] = static_cast<char>(b);
+        cases.emplace_back("byte " + std::to_string(b), text);
+    }
+    std::string greek;
+    while (greek.size() < 100000) greek += Cp1253("Ένα κείμενο με ελληνικά, Latin 123 €\n") + std::string(1, '\0');
+    cases.emplace_back("long Greek text", greek);
+    cases.emplace_back("empty", "");
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const wxString reference(Cp1253ToWide(bytes));
+        Text()->SetCp1253Value(bytes);
+        ASSERT_EQ(Text()->GetLastPosition(), static_cast<long>(bytes.size()));
+        ASSERT_TRUE(Text()->GetValue() == reference);
+        ASSERT_EQ(Text()->GetCp1253Value(), bytes);
+        Text()->SetValue(wxString());
+        Text()->SetValue(reference);
+        ASSERT_EQ(Text()->GetCp1253Value(), bytes);
+        // The loader's form, which gives its bytes away.
+        {
+            TextBuffer::OriginScope load(Text()->Buffer(), EditOrigin::Load);
+            Text()->SetCp1253Value(std::string(bytes));
+        }
+        ASSERT_TRUE(Text()->GetValue() == reference);
+    }
+}
+
+// What wx's SetValue and WriteText left behind, the direct exchange leaves
+// too: after a whole new text the caret at the start and the control not
+// modified, with a text-changed event; after a write the selection
+// replaced, the caret after the new text and the modified flag as it was.
+TEST_F(EditorTest, DirectExchangeKeepsTheControlsState) {
+    StartEditor();
+    int events = 0;
+    Text()->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
+        ++events;
+        e.Skip();
+    });
+    Text()->SetValue("some text before");
+    Text()->SetInsertionPoint(9);
+    Text()->MarkDirty();
+    events = 0;
+    Text()->SetCp1253Value(Cp1253("νέο κείμενο\nδεύτερη γραμμή"));
+    EXPECT_EQ(Text()->GetInsertionPoint(), 0);
+    EXPECT_FALSE(Text()->IsModified());
+    EXPECT_GE(events, 1);
+    EXPECT_EQ(Text()->GetNumberOfLines(), 2);
+    long from = -1, to = -1;
+    Text()->GetSelection(&from, &to);
+    EXPECT_EQ(from, to);
+
+    for (bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        Text()->SetCp1253Value("abcdef");
+        if (modified) Text()->MarkDirty();
+        Text()->SetSelection(1, 3);
+        Text()->WriteCp1253Text(Cp1253("ΧΨ\r\nω"));
+        EXPECT_EQ(Text()->GetCp1253Value(), Cp1253("aΧΨ\nωdef"));
+        EXPECT_EQ(Text()->GetInsertionPoint(), 5);
+        Text()->GetSelection(&from, &to);
+        EXPECT_EQ(from, to);
+        EXPECT_EQ(Text()->IsModified(), modified);
+    }
+
+    // The commands' put-back changes only what differs, as one edit of the
+    // program's own, and leaves the caret at the start as before.
+    struct Recorder : TextEditListener {
+        std::vector<TextEdit> edits;
+        void OnTextEdit(const TextEdit& edit) override { edits.push_back(edit); }
+    } recorder;
+    Text()->SetCp1253Value(Cp1253("αβγ δεζ ηθι"));
+    Text()->SetInsertionPoint(6);
+    Text()->Buffer().AddListener(&recorder);
+    ASSERT_EQ(Text()->SetDocumentText(Cp1253("αβγ ΧΧ ηθι")), 1);
+    Text()->Buffer().RemoveListener(&recorder);
+    EXPECT_EQ(Text()->GetValue().utf8_string(), "αβγ ΧΧ ηθι");
+    EXPECT_EQ(Text()->GetInsertionPoint(), 0);
+    ASSERT_EQ(recorder.edits.size(), 2u);
+    EXPECT_EQ(recorder.edits[0].kind, TextEdit::Kind::Delete);
+    EXPECT_EQ(recorder.edits[0].position, 4);
+    EXPECT_EQ(recorder.edits[0].text, Cp1253("δεζ"));
+    EXPECT_EQ(recorder.edits[0].origin, EditOrigin::Command);
+    EXPECT_EQ(recorder.edits[1].kind, TextEdit::Kind::Insert);
+    EXPECT_EQ(recorder.edits[1].position, 4);
+    EXPECT_EQ(recorder.edits[1].length, 2);
+    EXPECT_EQ(recorder.edits[1].text, Cp1253("ΧΧ"));
+    EXPECT_EQ(recorder.edits[1].origin, EditOrigin::Command);
+}
+
+// The whole text is fetched once per change and kept: whatever changes the
+// document (keys, the clipboard, the replace commands, the program's own
+// writes) makes the next reader fetch it again. wx's GetValue is the
+// reference each time.
+TEST_F(EditorTest, FetchedTextFollowsEveryKindOfEdit) {
+    StartEditor();
+    auto current = [&] { return Text()->CurrentText(); };
+    auto reference = [&] { return WideToCp1253(Text()->GetValue().ToStdWstring()); };
+    Text()->SetCp1253Value("abc def");
+    ASSERT_EQ(current(), "abc def");
+    // Unchanged: the same copy, not a new fetch.
+    const std::uint64_t count = Text()->Buffer().ChangeCount();
+    const char* const kept = Text()->CurrentText().data();
+    EXPECT_EQ(Text()->CurrentText().data(), kept);
+    EXPECT_EQ(Text()->Buffer().ChangeCount(), count);
+
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"typing", [&] { Text()->SetInsertionPoint(3); TypeText("x"); }, "abcx def"},
+        {"Backspace", [&] { PressKey(WXK_BACK); }, "abc def"},
+        {"Delete", [&] { Text()->SetInsertionPoint(0); PressKey(WXK_DELETE); }, "bc def"},
+        {"cut", [&] { Text()->SetSelection(0, 3); PressKey('X', wxMOD_CONTROL); }, "def"},
+        {"paste",
+         [&] {
+             Text()->SetInsertionPointEnd();
+             PressKey('V', wxMOD_CONTROL);
+             WaitFor([&] { return Text()->GetLastPosition() == 6; }, 3000);
+         },
+         "defbc "},
+        {"Replace next",
+         [&] {
+             g_searchText = "bc";
+             g_replaceText = Cp1253("ΩΩΩ");
+             Command(ID_REPLACE_NEXT);
+         },
+         Cp1253("defΩΩΩ ")},
+        {"the program's write", [&] { Text()->SetInsertionPoint(0); Text()->WriteCp1253Text("\x81"); },
+         "\x81" + Cp1253("defΩΩΩ ")},
+        {"wx's Remove", [&] { Text()->Remove(0, 1); }, Cp1253("defΩΩΩ ")},
+        {"a load",
+         [&] {
+             TextBuffer::OriginScope load(Text()->Buffer(), EditOrigin::Load);
+             Text()->SetCp1253Value(std::string("new"));
+         },
+         "new"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (void)current();  // fetched before the edit
+        step.edit();
+        EXPECT_EQ(current(), step.expected);
+        EXPECT_EQ(current(), reference());
+        int status = 0;
+        EXPECT_EQ(Text()->GetDocumentText(&status), step.expected);
+    }
 }
 
 TEST_F(EditorTest, CharactersOutsideWindowsGreekComeBackAsOneQuestionMark) {

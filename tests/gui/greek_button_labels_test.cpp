@@ -6,8 +6,10 @@
 
 #include "app/editor_frame.h"
 #include "platform/greek_button_labels.h"
+#include "platform/gtk_texts.h"
 
-// wx's entry dialogs get GTK's English stock "Cancel"; ours says "Άκυρο".
+// wx's entry dialogs get GTK's stock "Cancel" in GTK's words; ours shows the
+// catalogue's "Άκυρο". A label of the program's own is shown as given.
 TEST_F(EditorTest, EntryDialogsCancelInGreekAndCustomLabelsKept) {
     StartEditor();
     wxTextEntryDialog text(m_frame, "x");
@@ -16,11 +18,13 @@ TEST_F(EditorTest, EntryDialogsCancelInGreekAndCustomLabelsKept) {
         UseGreekStockLabels(dialog);
         auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
         ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(cancel->GetLabel().utf8_string(), "Άκυρο");
+        EXPECT_EQ(ShownButtonLabel(cancel).utf8_string(), "Άκυρο");
+        EXPECT_FALSE(ShowsStockItem(cancel));
     }
 
     wxDialog own(m_frame, wxID_ANY, "own");
     auto* custom = new wxButton(&own, wxID_CANCEL, wxString::FromUTF8("Ακυρο"));
     UseGreekStockLabels(&own);
     EXPECT_EQ(custom->GetLabel().utf8_string(), "Ακυρο");
+    EXPECT_EQ(ShownButtonLabel(custom).utf8_string(), "Ακυρο");
 }

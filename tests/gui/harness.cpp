@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/spinctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -18,6 +22,7 @@
 #include "app/editor_app.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
+#include "platform/gtk_texts.h"
 #include "platform/keyboard_layout.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
@@ -32,10 +37,13 @@ void GTestModalHook::ReportFailure(const wxString& message) { ADD_FAILURE() << m
 
 namespace {
 
+int g_realDialogs = 0;  // RealDialogs alive
+
 // Outside wxTEST_DIALOG every dialog is unexpected: fail and cancel it.
 class CatchAllHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
+        if (g_realDialogs > 0) return wxID_NONE;
         wxString text = "\"" + dialog->GetTitle() + "\"";
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             text = "message box \"" + box->GetMessage() + "\" (" + box->GetTitle() + ")";
@@ -63,6 +71,51 @@ void InstallTestHooks() {
     wxLog::SetLogLevel(wxLOG_Info);  // no debug chatter (a second start-up re-adds image handlers)
 }
 
+RealDialogs::RealDialogs(std::function<void(wxDialog*)> inspect) : m_inspect(std::move(inspect)) {
+    m_timer.Bind(wxEVT_TIMER, &RealDialogs::OnTimer, this);
+    ++g_realDialogs;
+    Register();
+}
+
+RealDialogs::~RealDialogs() {
+    m_timer.Stop();
+    Unregister();
+    --g_realDialogs;
+}
+
+int RealDialogs::Enter(wxDialog* dialog) {
+    // Runs inside the dialog's own modal loop, once GTK has it on the screen.
+    m_current = dialog;
+    m_started = std::chrono::steady_clock::now();
+    m_timer.Start(50);
+    return wxID_NONE;  // the program's hooks and GTK take it from here
+}
+
+void RealDialogs::Exit(wxDialog*) {
+    m_current = nullptr;
+    m_timer.Stop();
+}
+
+void RealDialogs::OnTimer(wxTimerEvent&) {
+    wxDialog* dialog = m_current;
+    if (!dialog) {
+        m_timer.Stop();
+        return;
+    }
+    const bool late = std::chrono::steady_clock::now() - m_started > std::chrono::seconds(10);
+    if (!MappedOnScreen(dialog) && !late) return;
+    m_timer.Stop();
+    m_current = nullptr;
+    if (late) {
+        ADD_FAILURE() << "dialog \"" << dialog->GetTitle().utf8_string() << "\" never came on the screen";
+    } else {
+        ++shown;
+        m_inspect(dialog);
+    }
+    if (dynamic_cast<wxMessageDialog*>(dialog)) CancelNativeDialog(dialog);  // GTK's own loop
+    else dialog->EndModal(wxID_CANCEL);
+}
+
 std::string Cp1253(const char* utf8) { return WideToCp1253(wxString::FromUTF8(utf8).ToStdWstring()); }
 
 void EditorTest::SetUp() {
@@ -70,13 +123,13 @@ void EditorTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_tempDir = pattern;
     const std::string home = m_tempDir + "/home";
-    wxFileName::Mkdir(home + "/el", 0700, wxPATH_MKDIR_FULL);
-    // A minimal help book, so that start-up finds one and asks nothing.
-    std::ofstream(home + "/el/orvik.hhp") << "[OPTIONS]\nContents file=toc.hhc\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
-    std::ofstream(home + "/el/toc.hhc")
-        << "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Main Page\">"
-           "<param name=\"Local\" value=\"main.htm\"></object></ul></body></html>\n";
-    std::ofstream(home + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
+    // The shipped data folder (help book, About page, catalogue), as the
+    // installed program has it; a copy, so a test may change it.
+    std::error_code error;
+    std::filesystem::create_directories(home, error);
+    std::filesystem::copy(ORVIK_BINARY_DIR "/data/el", home + "/el", std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << "cannot copy the shipped data folder: " << error.message();
+    ASSERT_TRUE(wxFileName::FileExists(home + "/el/LC_MESSAGES/el.mo")) << "the catalogue is not staged";
     SetEnv("HOME", home);
     SetEnv("ORVIK_HOME", home);
     SetEnv("XDG_CONFIG_HOME", m_tempDir + "/config");

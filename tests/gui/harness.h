@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/mousestate.h>
 #include <wx/fontdlg.h>
 #include <wx/textdlg.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 #include "print/page_length_dialog.h"
@@ -36,11 +40,32 @@ protected:
 // Installs the assert handler, the stderr log and the catch-all dialog hook.
 void InstallTestHooks();
 
+// While one of these lives, the modal dialogs appear for real, through the
+// program's own hooks (GTK draws them as the user sees them): each is handed
+// to inspect once it is on the screen, then closed as its Cancel would.
+class RealDialogs : public wxModalDialogHook {
+public:
+    explicit RealDialogs(std::function<void(wxDialog*)> inspect);
+    ~RealDialogs() override;
+    int shown = 0;  // dialogs inspected
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override;
+
+private:
+    void OnTimer(wxTimerEvent& event);
+    std::function<void(wxDialog*)> m_inspect;
+    wxTimer m_timer;
+    wxWeakRef<wxDialog> m_current;
+    std::chrono::steady_clock::time_point m_started;
+};
+
 class EditorFrame;
 class FileTextCtrl;
 
 // A test that starts the real editor: a private HOME, XDG_CONFIG_HOME and
-// ORVIK_HOME (holding a minimal help book) in a temporary folder.
+// ORVIK_HOME (holding a copy of the shipped data folder) in a temporary folder.
 class EditorTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -30,6 +30,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A new user's locale: plain "C", nothing else set. The program must
+    // show Greek whatever the locale (GTK's own texts included).
+    if (!std::getenv("ORVIK_TEST_KEEP_LOCALE")) {
+        for (const char* name : {"LC_ALL", "LANGUAGE", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE",
+                                 "LC_TIME", "LC_MONETARY"})
+            unsetenv(name);
+        setenv("LANG", "C", 1);
+    }
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);

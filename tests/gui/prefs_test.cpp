@@ -315,6 +315,10 @@ TEST_F(ShippedDataTest, FrameworkTextsComeOutInGreek) {
 }
 
 TEST_F(PrefsTest, ManualWithoutTheTopicOpensTheViewerSilently) {
+    // A book of its own, with neither "Main Page" nor its Greek name.
+    std::ofstream(m_tempDir + "/home/el/orvik.hhp")
+        << "[OPTIONS]\nContents file=toc.hhc\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
+    std::ofstream(m_tempDir + "/home/el/main.htm") << "<html><body>Orvik</body></html>\n";
     std::ofstream(m_tempDir + "/home/el/toc.hhc")
         << "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Other\">"
            "<param name=\"Local\" value=\"main.htm\"></object></ul></body></html>\n";

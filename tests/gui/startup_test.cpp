@@ -189,12 +189,22 @@ TEST_F(EditorTest, TheControlIsRegisteredForCreationByName) {
     delete object;
 }
 
+// The shipped catalogue (data/el/LC_MESSAGES/el.mo under the home folder,
+// compiled from the project's own .po) is the one in use: wx's Greek, with
+// the corrections of the project.
 TEST_F(EditorTest, GreekCatalogueUnderTheHomeFolderTranslatesTheFrameworkTexts) {
-    const std::string folder = TempPath("home/el/LC_MESSAGES");
-    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-    ASSERT_TRUE(wxCopyFile("/usr/share/locale/el/LC_MESSAGES/wxstd-3.2.mo", folder + "/el.mo"));
     StartEditor();
-    EXPECT_EQ(wxGetTranslation("Close").utf8_string(), "Κλείσιμο");
+    const struct {
+        const char* msgid;
+        const char* greek;
+    } cases[] = {
+        {"Close", "Κλείσιμο"},                                                   // wx's own
+        {"&Cancel", "&Άκυρο"},                                                   // corrected
+        {"OK", "Εντάξει"},                                                       // added
+        {"Open HTML document", "Άνοιγμα εγγράφου HTML"},                         // Ά restored
+        {"Show/hide navigation panel", "Εμφάνιση/απόκρυψη του πλαισίου πλοήγησης"},  // misspelt in wx's
+    };
+    for (const auto& c : cases) EXPECT_EQ(wxGetTranslation(c.msgid).utf8_string(), c.greek) << c.msgid;
 }
 
 TEST_F(EditorTest, HelpViewerSettingsGoToTheXdgConfigFolder) {

@@ -38,6 +38,47 @@ TEST(Cp1253Utf8, EveryByteValueGoesOverAndBackExactly) {
     EXPECT_EQ(Utf8ToCp1253(utf8), all);
 }
 
+// The converters take eight ASCII bytes at a time and every other byte or
+// sequence alone: each byte value, and each multi-byte sequence, goes at
+// every place around a word's edges, in both directions.
+TEST(Cp1253Utf8, EveryByteAtEveryPlaceAroundWordEdges) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string expectedChar = Utf8Of(Cp1253ByteToChar(static_cast<unsigned char>(b)));
+        for (std::size_t at = 0; at <= 17; ++at) {
+            for (std::size_t total : {at + 1, at + 9, std::size_t{26}}) {
+                if (total <= at) continue;
+                std::string bytes(total, 'a');
+                bytes[at] = static_cast<char>(b);
+                std::string utf8 = std::string(at, 'a') + expectedChar + std::string(total - at - 1, 'a');
+                ASSERT_EQ(Cp1253ToUtf8(bytes), utf8) << "byte " << b << " at " << at << " of " << total;
+                ASSERT_EQ(Utf8ToCp1253(utf8), bytes) << "byte " << b << " at " << at << " of " << total;
+            }
+        }
+    }
+}
+
+TEST(Cp1253Utf8, RunsOfMultiByteCharactersAndAsciiTogether) {
+    // Greek text with NUL, undefined bytes and the euro sign between runs of
+    // Latin letters of every length from 0 to 17.
+    std::string bytes;
+    for (int run = 0; run <= 17; ++run) {
+        bytes += std::string(static_cast<std::size_t>(run), 'x');
+        bytes += std::string("\xE1\xE2\x00\x81\x80\xFF", 6);
+    }
+    std::string utf8;
+    for (char c : bytes) utf8 += Utf8Of(Cp1253ByteToChar(static_cast<unsigned char>(c)));
+    EXPECT_EQ(Cp1253ToUtf8(bytes), utf8);
+    EXPECT_EQ(Utf8ToCp1253(utf8), bytes);
+}
+
+TEST(Cp1253Utf8, DecodingIntoAStringReplacesWhatItHeld) {
+    for (const std::string& before : {std::string(), std::string("long text already there"), std::string(3, 'z')}) {
+        std::string out = before;
+        Utf8ToCp1253("\xCE\xB1" "bc", out);
+        EXPECT_EQ(out, "\xE1" "bc") << before;
+    }
+}
+
 TEST(Cp1253Utf8, AppendKeepsWhatWasThere) {
     std::string out = "αβ";
     AppendCp1253AsUtf8("\xE3\x00\xFF", 3, out);
@@ -56,9 +97,16 @@ TEST(Cp1253Utf8, ForeignAndBrokenInputBecomesQuestionMarks) {
         {"\xCE" "a", "?a"},                    // a lead byte without its tail
         {"\x80x", "?x"},                       // a stray continuation byte
         {"\xC0\x80", "??"},                    // an overlong form
+        {"\xCE\xB1\xF0\x9F", "\xE1??"},          // a four-byte form cut short
         {"\xCE\xB1\xCF\x89", "\xE1\xF9"},      // α ω
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1253(c.utf8), c.bytes) << c.utf8;
+    // Alone, and after Latin letters that put it at each place of a word.
+    for (const Case& c : cases) {
+        for (std::size_t run = 0; run <= 9; ++run) {
+            const std::string pad(run, 'x');
+            EXPECT_EQ(Utf8ToCp1253(pad + c.utf8 + pad), pad + c.bytes + pad) << c.utf8 << " after " << run;
+        }
+    }
 }
 
 TEST(Cp1253Utf8, LineEndsFromOutsideBecomeLf) {

@@ -359,7 +359,8 @@ TEST(RecoveryFolder, AWriteThatFailsLeavesTheLastCopy) {
     const std::string copyPath = folder + "/" + own.Name() + ".copy";
 
     // A file-size limit stands in for a full disk: the write fails part way.
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    // SIGXFSZ keeps its default action: the writer itself must not die of it.
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_DFL);
     struct rlimit old;
     ::getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = old;
