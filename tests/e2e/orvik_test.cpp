@@ -63,7 +63,9 @@ protected:
 
     // The first visible window whose title matches, waiting for it while
     // the editor runs; empty if it never comes.
-    std::string WaitForWindow(const std::string& titlePattern) { return m_editor.WaitForWindow(titlePattern, m_pid); }
+    std::string WaitForWindow(const std::string& titlePattern, int timeoutMs = 20000) {
+        return m_editor.WaitForWindow(titlePattern, m_pid, timeoutMs);
+    }
 
     // Ctrl-O in the untitled editor just started, then in the open dialog
     // (it starts in the editor's working folder) the first row of the
@@ -260,7 +262,9 @@ TEST_F(OrvikTest, InputThatIsNoOrdinaryFileIsRefused) {
         Launch launch;
         launch.addressSpace = c.addressSpace;
         StartOrvik({c.input}, launch);
-        const std::string box = WaitForWindow("^ΠΡΟΣΟΧΗ$");
+        // Hundreds of megabytes are read and converted first: slow on a
+        // loaded machine.
+        const std::string box = WaitForWindow("^ΠΡΟΣΟΧΗ$", 90000);
         ASSERT_FALSE(box.empty()) << "no read-failure message; orvik " << (Running() ? "runs" : "ended");
         EXPECT_FALSE(WaitForWindow("^Orvik$").empty());  // untitled: nothing was read
         Xdotool({"windowfocus", "--sync", box});

@@ -147,9 +147,9 @@ public:
     }
 
     // The same, waiting for it while the editor runs; empty if it never comes.
-    std::string WaitForWindow(const std::string& titlePattern, pid_t pid) const {
+    std::string WaitForWindow(const std::string& titlePattern, pid_t pid, int timeoutMs = 20000) const {
         std::string window;
-        WaitUntil([&] { return !(window = FindWindow(titlePattern)).empty() || !Running(pid); });
+        WaitUntil([&] { return !(window = FindWindow(titlePattern)).empty() || !Running(pid); }, timeoutMs);
         return window;
     }
 
