@@ -174,11 +174,18 @@ std::size_t CountCharacters(const unsigned char* p, std::size_t size) {
 
 }  // namespace
 
-void AppendCp1253AsUtf8(const char* bytes, std::size_t size, std::string& out) {
+std::size_t Cp1253Utf8Size(const char* bytes, std::size_t size) {
     const auto& entry = Packed().entry;
     const auto* src = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t needed = 0;
     for (std::size_t i = 0; i < size; ++i) needed += LengthOf(entry[src[i]]);
+    return needed;
+}
+
+void AppendCp1253AsUtf8(const char* bytes, std::size_t size, std::string& out) {
+    const auto& entry = Packed().entry;
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+    const std::size_t needed = Cp1253Utf8Size(bytes, size);
     const std::size_t at = out.size();
     // Every entry is stored whole (4 bytes) and the pointer moves by its
     // length: three bytes of slack at the end, cut off afterwards.
