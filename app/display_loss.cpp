@@ -7,7 +7,6 @@ namespace {
 
 void (*g_callback)() = nullptr;
 XIOErrorHandler g_toolkitHandler = nullptr;
-bool g_installed = false;
 
 int OnIoError(Display* display) {
     // Once only: a second loss reported from inside the callback goes
@@ -23,7 +22,5 @@ int OnIoError(Display* display) {
 
 void CallOnDisplayLoss(void (*callback)()) {
     g_callback = callback;
-    if (g_installed) return;
-    g_installed = true;
     g_toolkitHandler = XSetIOErrorHandler(OnIoError);
 }

@@ -5,5 +5,5 @@
 // Calls `callback` when Xlib reports the connection lost, before the
 // toolkit's own handler ends the program. The toolkit must have opened its
 // display already. Nothing in the callback may use the display: only memory
-// and files. Installed once per process; a later call replaces the callback.
+// and files. Called once per process, at start-up.
 void CallOnDisplayLoss(void (*callback)());

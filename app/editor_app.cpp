@@ -1,6 +1,7 @@
 #include "app/editor_app.h"
 
 #include <wx/config.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
@@ -9,12 +10,14 @@
 
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 #include "app/command_line_file.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "app/messages.h"
 #include "app/recovery_keeper.h"
+#include "platform/config_folder.h"
 #include "platform/file_name.h"
 #include "platform/greek_button_labels.h"
 #include "platform/gtk_texts.h"
@@ -45,13 +48,20 @@ void ReadLanguageSwitch() {
     }
 }
 
-// wx keeps the help viewer's settings in its default configuration store;
-// on Linux that is an XDG file whose folder must exist before the first
-// flush (wx crashes at exit otherwise).
+// The help viewer keeps its settings in wx's default configuration store:
+// "<program name>.conf" in the user's configuration folder, whose folder
+// must exist before the first flush (wx crashes at exit otherwise). wx's
+// own idea of that folder (its XDG layout) is set to agree with ours.
 wxConfigBase* HelpSettingsStore() {
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxFileName::Mkdir(wxStandardPaths::Get().GetUserConfigDir(), 0700, wxPATH_MKDIR_FULL);
-    return wxConfigBase::Get();
+    const std::string folder = UserConfigFolder();
+    wxFileName::Mkdir(FileNameFromBytes(folder), 0700, wxPATH_MKDIR_FULL);
+    const wxString app = wxTheApp->GetAppName();
+    wxConfigBase* store = new wxFileConfig(app, wxTheApp->GetVendorName(),
+                                           FileNameFromBytes(folder) + "/" + app + ".conf", wxString(),
+                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    delete wxConfigBase::Set(store);
+    return store;
 }
 
 }  // namespace
@@ -83,8 +93,7 @@ bool EditorApp::OnInit() {
 
     // 6. Locale and the "el" catalogue of the framework's own texts. On 3.2
     // "hellenic" maps to English and loads nothing: the language is set first.
-    // (A second start-up in one process, as in the tests, keeps the first locale.)
-    if (!wxTranslations::Get()) m_locale.Init("hellenic", "el", "C", false);
+    m_locale.Init("hellenic", "el", "C", false);
     if (wxTranslations* translations = wxTranslations::Get()) translations->SetLanguage("el");
     wxLocale::AddCatalogLookupPathPrefix(g_homeDir);
     {
@@ -152,5 +161,7 @@ bool EditorApp::OnExceptionInMainLoop() {
         throw;
     } catch (const std::bad_alloc&) {
         return true;  // go on with the event loop
+    } catch (const std::length_error&) {
+        return true;
     }
 }

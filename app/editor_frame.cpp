@@ -1,5 +1,6 @@
 #include "app/editor_frame.h"
 
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -8,6 +9,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #endif
+
+#include <vector>
 
 #include "app/globals.h"
 #include "app/ids.h"
@@ -124,6 +127,51 @@ int LatinLetterOfKey(const wxKeyEvent& event) {
     return 0;
 }
 
+// A key of the main window and the command it runs.
+struct KeyCommand {
+    int modifiers;  // wxMOD_*
+    int key;        // 'A'..'Z' or WXK_*
+    int id;
+};
+
+// The key of an accelerator text ("Ctrl-N", "F3"; a menu label's part after
+// the tab), as wx parses it for the menus. false when there is none.
+bool ParseKey(const wxString& text, int id, KeyCommand* out) {
+    if (text.empty()) return false;
+    wxAcceleratorEntry entry;
+    if (!entry.FromString(text)) return false;
+    const int flags = entry.GetFlags();
+    int modifiers = wxMOD_NONE;
+    if (flags & wxACCEL_CTRL) modifiers |= wxMOD_CONTROL;
+    if (flags & wxACCEL_SHIFT) modifiers |= wxMOD_SHIFT;
+    if (flags & wxACCEL_ALT) modifiers |= wxMOD_ALT;
+    *out = KeyCommand{modifiers, entry.GetKeyCode(), id};
+    return true;
+}
+
+template <std::size_t N>
+void AddMenuKeys(const MenuRow (&rows)[N], std::vector<KeyCommand>* keys) {
+    for (const MenuRow& row : rows) {
+        KeyCommand key;
+        if (row.kind != wxITEM_SEPARATOR && ParseKey(Utf8(row.label).AfterFirst('\t'), row.id, &key))
+            keys->push_back(key);
+    }
+}
+
+// Every key of the main window: the accelerators of the menu table.
+const std::vector<KeyCommand>& KeyCommands() {
+    static const std::vector<KeyCommand> keys = [] {
+        std::vector<KeyCommand> all;
+        AddMenuKeys(kFileMenu, &all);
+        AddMenuKeys(kEditMenu, &all);
+        AddMenuKeys(kFindMenu, &all);
+        AddMenuKeys(kOptionsMenu, &all);
+        AddMenuKeys(kHelpMenu, &all);
+        return all;
+    }();
+    return keys;
+}
+
 template <std::size_t N>
 wxMenu* BuildMenu(const MenuRow (&rows)[N]) {
     wxMenu* menu = new wxMenu;
@@ -168,35 +216,15 @@ void EditorFrame::BuildMenuBar() {
 }
 
 // GTK's text view sees keys before the menu accelerators and keeps Ctrl-C,
-// Ctrl-X, Ctrl-V and F7 for itself. So every accelerator of the menus is
-// recognised here, before the control, and run as its menu command.
+// Ctrl-X, Ctrl-V and F7 for itself. So every key of KeyCommands() is
+// recognised here, before the control, and run as its command.
 void EditorFrame::OnCharHook(wxKeyEvent& event) {
     const int modifiers = event.GetModifiers();
     int key = event.GetKeyCode();
+    if ((modifiers & wxMOD_CONTROL) && !(key >= 'A' && key <= 'Z')) key = LatinLetterOfKey(event);
     int id = 0;
-    if (modifiers == wxMOD_CONTROL && !(key >= 'A' && key <= 'Z')) key = LatinLetterOfKey(event);
-    if (modifiers == wxMOD_CONTROL) {
-        switch (key) {
-            case 'N': id = ID_FILE_NEW; break;
-            case 'O': id = ID_FILE_OPEN; break;
-            case 'S': id = ID_FILE_SAVE; break;
-            case 'P': id = ID_FILE_PRINT; break;
-            case 'Q': id = ID_FILE_EXIT; break;
-            case 'C': id = ID_EDIT_COPY; break;
-            case 'X': id = ID_EDIT_CUT; break;
-            case 'V': id = ID_EDIT_PASTE; break;
-        }
-    } else if (modifiers == wxMOD_NONE) {
-        switch (key) {
-            case WXK_F1: id = ID_HELP_ABOUT; break;
-            case WXK_F2: id = ID_HELP_MANUAL; break;
-            case WXK_F3: id = ID_FIND; break;
-            case WXK_F4: id = ID_FIND_NEXT; break;
-            case WXK_F5: id = ID_REPLACE; break;
-            case WXK_F6: id = ID_REPLACE_NEXT; break;
-            case WXK_F7: id = ID_REPLACE_ALL; break;
-        }
-    }
+    for (const KeyCommand& command : KeyCommands())
+        if (command.modifiers == modifiers && command.key == key) id = command.id;
     // Only the main window's own keys: a dialog's keys go to the dialog.
     if (id == 0 || wxGetTopLevelParent(static_cast<wxWindow*>(event.GetEventObject())) != this) {
         event.Skip();

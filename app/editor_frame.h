@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <wx/frame.h>
 #include "prefs/help_controller.h"
@@ -60,6 +61,8 @@ public:
 
     FileTextCtrl* m_textCtrl;
     wxString m_printCommand;
+    // The folder of the printer port devices lp0, lp1, ...
+    std::string m_printDeviceFolder = "/dev";
     HelpController m_help;
     // The recovery copy of the document (app/recovery_keeper.cpp); goes
     // before the control does.

@@ -71,7 +71,7 @@ RecoveryReadStatus ParseHeader(const char* h, std::uint64_t fileSize, Header* ou
     header.crc = static_cast<std::uint32_t>(Get(h + kCrcOffset, 4));
     if (header.info.codePage != kCodePageDosGreek && header.info.codePage != kCodePageIso8859_7)
         return RecoveryReadStatus::Damaged;
-    if (header.info.fileType > 3 || h[13] || h[14] || h[15]) return RecoveryReadStatus::Damaged;
+    if (header.info.fileType > FILETYPE_MACINTOSH || h[13] || h[14] || h[15]) return RecoveryReadStatus::Damaged;
     if (header.nameLength > kRecoveryMaxNameLength) return RecoveryReadStatus::Damaged;
     if (header.info.caret > header.textLength) return RecoveryReadStatus::Damaged;
     // The lengths first: a file cut short is told as such, whatever its checksum.
@@ -129,13 +129,6 @@ std::string EncodeRecoveryHeader(const RecoveryInfo& info, const TextPieces& tex
     crc = Crc32(crc, text.second.data(), text.second.size());
     Put32(&h[kCrcOffset], crc);
     return h;
-}
-
-std::string EncodeRecoveryCopy(const RecoveryInfo& info, std::string_view text) {
-    std::string bytes = EncodeRecoveryHeader(info, TextPieces{text, {}});
-    bytes += info.name;
-    bytes += text;
-    return bytes;
 }
 
 RecoveryReadStatus DecodeRecoveryCopy(std::string_view bytes, RecoveryInfo* info, std::string* text) {

@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_file.h"  // FileType
+
 constexpr char kRecoveryMagic[8] = {'O', 'R', 'V', 'I', 'K', 'R', 'C', 'V'};
 constexpr std::uint16_t kRecoveryVersion = 1;
 constexpr std::size_t kRecoveryHeaderSize = 48;
@@ -39,7 +41,7 @@ constexpr std::uint16_t kCodePageIso8859_7 = 928;
 // Everything about a copy but its text.
 struct RecoveryInfo {
     std::string name;                 // the document's name as file-name bytes; empty: no name
-    int fileType = 0;                 // FileType
+    int fileType = FILETYPE_UNDETERMINED;  // FileType
     std::uint16_t codePage = kCodePageDosGreek;
     std::uint64_t caret = 0;
     std::int64_t lastChange = 0;      // seconds since 1970
@@ -66,8 +68,7 @@ std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size);
 // The header of a copy of this text; the text follows the name.
 std::string EncodeRecoveryHeader(const RecoveryInfo& info, const TextPieces& text);
 
-// The whole copy in memory.
-std::string EncodeRecoveryCopy(const RecoveryInfo& info, std::string_view text);
+// A whole copy in memory.
 RecoveryReadStatus DecodeRecoveryCopy(std::string_view bytes, RecoveryInfo* info, std::string* text);
 
 // Reads a copy from an open file. With text null the text is only checked

@@ -220,12 +220,13 @@ void WriteOnDisplayLoss() {
 }
 
 void InstallEndHandlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         static EndSignalReader reader;
-        wxEventLoopBase::AddSourceForFD(g_signalPipe[0], &reader, wxEVENT_SOURCE_INPUT);
+        // The source watches the pipe for the life of the process; kept
+        // here so that it stays owned rather than dropped.
+        static wxEventLoopSource* source =
+            wxEventLoopBase::AddSourceForFD(g_signalPipe[0], &reader, wxEVENT_SOURCE_INPUT);
+        (void)source;
         struct sigaction action {};
         action.sa_handler = OnEndSignal;
         sigemptyset(&action.sa_mask);
@@ -274,7 +275,6 @@ bool OfferCopies(RecoveryKeeper* keeper, const std::string& folderPath) {
 bool StartRecovery(EditorFrame* frame) {
     InstallEndHandlers();
     const std::string folder = RecoveryFolderPath();
-    frame->m_recovery.reset();
     frame->m_recovery.reset(new RecoveryKeeper(frame->m_textCtrl, folder));
     return OfferCopies(frame->m_recovery.get(), folder);
 }

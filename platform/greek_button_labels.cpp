@@ -48,8 +48,5 @@ void UseGreekDialogTexts(wxDialog* dialog) {
 
 void InstallGreekStockLabels() {
     static GreekStockLabelsHook hook;
-    static bool installed = false;
-    if (installed) return;
     hook.Register();
-    installed = true;
 }

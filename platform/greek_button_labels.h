@@ -22,5 +22,5 @@ void UseGreekDialogTexts(wxDialog* dialog);
 // The font chooser's sample sentence.
 extern const char* const kFontPreviewText;
 
-// Installs the hook once; later calls do nothing.
+// Installs the hook (start-up, once per process).
 void InstallGreekStockLabels();

@@ -2,7 +2,7 @@
 
 namespace {
 
-class SystemKeyboardLayout : public KeyboardLayout {
+class SystemLayout : public KeyboardLayout {
 public:
     Handle Active() override { return 0; }
     bool LoadAndActivateGreek(Handle* loaded) override {
@@ -12,15 +12,9 @@ public:
     void Activate(Handle) override {}
 };
 
-SystemKeyboardLayout g_systemLayout;
-KeyboardLayout* g_layout = &g_systemLayout;
-
 }  // namespace
 
-KeyboardLayout& CurrentKeyboardLayout() { return *g_layout; }
-
-KeyboardLayout* InstallKeyboardLayout(KeyboardLayout* layout) {
-    KeyboardLayout* previous = g_layout;
-    g_layout = layout ? layout : &g_systemLayout;
-    return previous;
+KeyboardLayout& SystemKeyboardLayout() {
+    static SystemLayout layout;
+    return layout;
 }

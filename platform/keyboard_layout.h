@@ -1,7 +1,8 @@
 // The keyboard-layout exchange around a whole-text fetch or replacement.
 // Linux has no per-thread input language to switch: the text is converted
-// explicitly at the control boundary, so the real layout succeeds and
-// changes nothing. Tests install one that fails.
+// explicitly at the control boundary, so the system's layout succeeds and
+// changes nothing. The editor control is given the layout it uses
+// (FileTextCtrl::UseKeyboardLayout); tests give it one that fails.
 #pragma once
 
 class KeyboardLayout {
@@ -13,7 +14,5 @@ public:
     virtual void Activate(Handle layout) = 0;        // re-activate a layout told before
 };
 
-// The layout in use; never null.
-KeyboardLayout& CurrentKeyboardLayout();
-// Replaces the layout in use (nullptr puts back the real one); returns the previous one.
-KeyboardLayout* InstallKeyboardLayout(KeyboardLayout* layout);
+// The system's layout: the one every control uses unless given another.
+KeyboardLayout& SystemKeyboardLayout();

@@ -3,10 +3,15 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include <memory>
+#include <string>
+
+#include "platform/config_folder.h"
+#include "platform/file_name.h"
+#include "platform/safe_writer.h"
 
 namespace {
 
@@ -35,12 +40,17 @@ std::unique_ptr<wxFileConfig> OpenStore() {
     return std::make_unique<wxFileConfig>(wxString(), wxString(), wxString(), wxString(), 0);
 }
 
+// The whole file is written anew through the safe writer: a failed or
+// interrupted write leaves the old settings as they were.
 bool SaveStore(wxFileConfig& config) {
     const wxString path = RegistryKey::StorePath();
     const wxFileName name(path);
     if (!wxFileName::Mkdir(name.GetPath(), 0700, wxPATH_MKDIR_FULL)) return false;
-    wxFileOutputStream out(path);
-    return out.IsOk() && config.Save(out) && out.Close();
+    wxMemoryOutputStream out;
+    if (!config.Save(out)) return false;
+    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+    const std::string content(static_cast<const char*>(buffer->GetBufferStart()), out.GetSize());
+    return WriteFileSafely(FileNameBytes(path), content, true) == SafeWriteStatus::Ok;
 }
 
 }  // namespace
@@ -49,11 +59,7 @@ RegistryKey::RegistryKey(const wxString& fullName) : m_group("/" + fullName) {
     m_group.Replace("\\", "/");
 }
 
-wxString RegistryKey::StorePath() {
-    wxString base;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || base.empty()) base = wxGetHomeDir() + "/.config";
-    return base + "/orvik/registry.ini";
-}
+wxString RegistryKey::StorePath() { return FileNameFromBytes(UserConfigFolder() + "/orvik/registry.ini"); }
 
 bool RegistryKey::Exists() const {
     auto config = OpenStore();

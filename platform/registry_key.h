@@ -1,8 +1,10 @@
 // A registry key of our own: Linux has no registry, so the key and its
-// numeric values live in an INI file, $XDG_CONFIG_HOME/orvik/registry.ini
-// (else ~/.config/orvik/registry.ini), under a group named after the key
+// numeric values live in an INI file, "orvik/registry.ini" in the user's
+// configuration folder (platform/config_folder.h: $XDG_CONFIG_HOME, else
+// ~/.config), under a group named after the key
 // ("HKEY_LOCAL_MACHINE\SOFTWARE\Veltrona" becomes the group
-// "HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona").
+// "HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona"). Every change writes the whole
+// file anew through the safe writer.
 #pragma once
 
 #include <wx/string.h>

@@ -6,9 +6,7 @@
 
 PageLengthDialog::PageLengthDialog(wxWindow* parent, const wxString& message, const wxString& prompt,
                                    const wxString& caption, long value)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
-      m_message(message),
-      m_prompt(prompt) {
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(CreateTextSizer(message), wxSizerFlags().Border());
     auto* row = new wxBoxSizer(wxHORIZONTAL);

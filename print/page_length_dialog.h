@@ -12,13 +12,9 @@ public:
     PageLengthDialog(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption,
                      long value);
 
-    const wxString& GetMessage() const { return m_message; }
-    const wxString& GetPrompt() const { return m_prompt; }
-    // The entry field, and the text typed into it.
-    wxTextCtrl* Field() const { return m_field; }
+    // The text typed into the entry field.
     wxString GetTypedText() const;
 
 private:
-    wxString m_message, m_prompt;
     wxTextCtrl* m_field;
 };

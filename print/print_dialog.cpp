@@ -16,31 +16,16 @@
 #include "platform/message_box.h"
 #include "print/print_job.h"
 
-wxBEGIN_EVENT_TABLE(PrintDialog, wxDialog)
-    EVT_BUTTON(wxID_OK, PrintDialog::OnOK)
-    EVT_BUTTON(wxID_CANCEL, PrintDialog::OnCancel)
-    EVT_CLOSE(PrintDialog::OnCancel)
-wxEND_EVENT_TABLE()
-
-PrintDialog::PrintDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                         const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style) {}
-
-void PrintDialog::OnOK(wxCommandEvent&) {
+void PrintDialog::Apply() {
     auto* command = dynamic_cast<wxTextCtrl*>(FindWindow(ID_PRINT_COMMAND_TEXT));
     auto* async = dynamic_cast<wxRadioButton*>(FindWindow(ID_ASYNC_PRINT));
     auto* feed = dynamic_cast<wxCheckBox*>(FindWindow(ID_FEED_LAST_PAGE));
     auto* cp928 = dynamic_cast<wxCheckBox*>(FindWindow(ID_CP928_PRINTER));
     if (command && async && feed && cp928)
         PrintText(!cp928->GetValue(), feed->GetValue(), async->GetValue(), command->GetValue(), 1);
-    EndDialog(1);
 }
 
-void PrintDialog::OnCancel(wxCommandEvent&) { EndDialog(0); }
-
-void PrintDialog::OnCancel(wxCloseEvent&) { EndDialog(0); }
-
-wxSizer* BuildPrintLayout(wxWindow* parent, bool callFit, bool setSizer) {
+wxSizer* BuildPrintLayout(wxWindow* parent) {
     if (!parent) return nullptr;
     const int border = 5;
 
@@ -105,20 +90,13 @@ wxSizer* BuildPrintLayout(wxWindow* parent, bool callFit, bool setSizer) {
     buttons->Add(20, 20, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
 
-    if (setSizer) {
-        parent->SetAutoLayout(true);
-        parent->SetSizer(top);
-        if (callFit) {
-            top->Fit(parent);
-            top->SetSizeHints(parent);
-        }
-    }
+    UseLayout(parent, top);
     return top;
 }
 
 void ShowPrintDialog(EditorFrame* frame) {
     PrintDialog dialog(frame, wxID_ANY, Utf8("ΕΚΤΥΠΩΣΗ"));
-    if (!BuildPrintLayout(&dialog, true, true)) {
+    if (!BuildPrintLayout(&dialog)) {
         ShowMessage(Utf8(kDialogBuildFailed), Utf8(kCaptionWarning), wxOK | wxCENTRE);
         return;
     }

@@ -1,11 +1,9 @@
 // The print dialog: the print settings as the starting values of one print.
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/settings_dialog.h"
 
 class EditorFrame;
-class wxCloseEvent;
-class wxSizer;
 
 // Window ids of the print dialog's controls.
 enum PrintDialogId {
@@ -17,24 +15,18 @@ enum PrintDialogId {
     ID_ASYNC_PRINT = 10007,
 };
 
-class PrintDialog : public wxDialog {
+// OK prints with what the dialog shows.
+class PrintDialog : public SettingsDialog {
 public:
-    PrintDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                long style = wxDEFAULT_DIALOG_STYLE);
-
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnCancel(wxCloseEvent& event);
+    using SettingsDialog::SettingsDialog;
 
 private:
-    wxDECLARE_EVENT_TABLE();
+    void Apply() override;
 };
 
 // Runs one print dialog, from its creation to its destruction.
 void ShowPrintDialog(EditorFrame* frame);
 
-// Creates the dialog's controls in parent and returns the top sizer (null
-// when there is no parent). setSizer makes it the parent's sizer; callFit
-// as well sizes the parent to it and makes that its minimum size.
-wxSizer* BuildPrintLayout(wxWindow* parent, bool callFit, bool setSizer);
+// Creates the dialog's controls in parent and lays it out with them
+// (UseLayout); returns the top sizer (null when there is no parent).
+wxSizer* BuildPrintLayout(wxWindow* parent);

@@ -20,8 +20,6 @@
 
 namespace {
 
-std::string g_deviceFolder = "/dev";
-
 constexpr const char* kCannotStart = "Δεν είναι δυνατό να ξεκινήσει η εκτύπωση";
 constexpr const char* kCannotSend = "Δεν είναι δυνατό να σταλούν δεδομένα στον εκτυπωτή";
 
@@ -29,8 +27,8 @@ void ReportProblem(const char* text) { ShowMessage(Utf8(text), Utf8(kCaptionProb
 
 // A port device is opened for writing only when it exists: a missing port
 // must not turn into a new regular file (in /dev, for root).
-int OpenPort(int port) {
-    const std::string device = PortDevicePath(g_deviceFolder, port);
+int OpenPort(const std::string& deviceFolder, int port) {
+    const std::string device = PortDevicePath(deviceFolder, port);
     if (device.empty()) return -1;
     return ::open(device.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
 }
@@ -47,10 +45,6 @@ int CreatePrintFile(std::string* path) {
 
 }  // namespace
 
-void SetPrintDeviceFolder(const std::string& folder) { g_deviceFolder = folder; }
-
-const std::string& PrintDeviceFolder() { return g_deviceFolder; }
-
 void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxString& target, int defaultPort) {
     EditorFrame* frame = g_mainFrame;
     if (!frame || !frame->m_textCtrl) return;
@@ -58,12 +52,11 @@ void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxSt
 
     // When the control cannot give its text it has said so already; printing
     // the empty text instead would be a wrong page, so nothing is printed.
-    int status = 1;
-    const std::string& whole = control->GetDocumentText(&status);
-    if (status != 1) return;
+    const std::string* whole = control->DocumentText();
+    if (!whole) return;
     long from = 0, to = 0;
     control->GetSelection(&from, &to);
-    const std::string stream = PrintStream(PrintedText(whole, from, to), toDosGreek, feedLastPage);
+    const std::string stream = PrintStream(PrintedText(*whole, from, to), toDosGreek, feedLastPage);
 
     frame->SetStatusText(Utf8(kPleaseWait), 0);
 
@@ -90,7 +83,7 @@ void PrintText(bool toDosGreek, bool feedLastPage, bool asynchronous, const wxSt
         fd = CreatePrintFile(&printFile);
         if (fd >= 0) arguments = *PrintCommandArguments(targetText, printFile);
     } else {
-        fd = OpenPort(resolved.port);
+        fd = OpenPort(frame->m_printDeviceFolder, resolved.port);
     }
     if (fd < 0) {
         ReportProblem(kCannotStart);

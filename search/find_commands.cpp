@@ -52,11 +52,10 @@ void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
 // Replaces the first or every occurrence and puts the whole text back,
 // also when nothing was found; stops when the text cannot be fetched.
 void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
-    int status = 0;
-    const std::string& text = ctrl->GetDocumentText(&status);
-    if (status == -3) return;
+    const std::string* text = ctrl->DocumentText();
+    if (!text) return;
     const std::string result =
-        all ? ReplaceAll(text, g_searchText, g_replaceText) : ReplaceFirst(text, g_searchText, g_replaceText);
+        all ? ReplaceAll(*text, g_searchText, g_replaceText) : ReplaceFirst(*text, g_searchText, g_replaceText);
     // Putting the text back puts the caret at the top: the command leaves
     // it where the user had it.
     const long caret = ctrl->GetInsertionPoint();
@@ -86,9 +85,8 @@ void EditorFrame::OnFind(wxCommandEvent&) {
     if (answer.empty()) return;
     g_searchText = answer;
 
-    int status = 0;
-    const std::string& text = m_textCtrl->GetDocumentText(&status);
-    g_foundPos = FindOffset(text, g_searchText, 0);
+    const std::string* text = m_textCtrl->DocumentText();
+    g_foundPos = text ? FindOffset(*text, g_searchText, 0) : -1;
     if (g_foundPos >= 0) ShowHit(m_textCtrl, g_foundPos);
 }
 
@@ -97,9 +95,8 @@ void EditorFrame::OnFindNext(wxCommandEvent&) {
         Warn(kNoTargetForFind);
         return;
     }
-    int status = 0;
-    const std::string& text = m_textCtrl->GetDocumentText(&status);
-    g_foundPos = FindNextOffset(text, g_searchText, g_foundPos);
+    const std::string* text = m_textCtrl->DocumentText();
+    g_foundPos = text ? FindNextOffset(*text, g_searchText, g_foundPos) : -1;
     if (g_foundPos >= 0) ShowHit(m_textCtrl, g_foundPos);
 }
 

@@ -19,32 +19,6 @@ wxBEGIN_EVENT_TABLE(FileTextCtrl, wxTextCtrl)
     EVT_CHAR(FileTextCtrl::OnChar)
 wxEND_EVENT_TABLE()
 
-namespace {
-
-// The layout that was active before the Greek one, shared by both exchanges.
-KeyboardLayout::Handle g_previousLayout = 0;
-
-// Switches to the Greek layout when the option is on; false (after the
-// warning) when it cannot be loaded.
-bool EnterGreekLayout() {
-    if (!g_languageSwitch) return true;
-    KeyboardLayout& layout = CurrentKeyboardLayout();
-    g_previousLayout = layout.Active();
-    KeyboardLayout::Handle greek = 0;
-    if (!layout.LoadAndActivateGreek(&greek)) {
-        ShowMessage(Utf8("Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου"), Utf8(kCaptionProblem),
-                    wxOK | wxCENTRE);
-        return false;
-    }
-    return true;
-}
-
-void LeaveGreekLayout() {
-    if (g_languageSwitch) CurrentKeyboardLayout().Activate(g_previousLayout);
-}
-
-}  // namespace
-
 FileTextCtrl::FileTextCtrl()
     : m_linesPerPage(66), m_fileType(FILETYPE_UNDETERMINED), m_saved(true), m_codePage(737) {}
 
@@ -123,15 +97,33 @@ void FileTextCtrl::WriteCp1253Text(const std::string& text) {
     if (!modified) DiscardEdits();
 }
 
-const std::string& FileTextCtrl::GetDocumentText(int* status) {
-    static const std::string kNothing;
-    if (!EnterGreekLayout()) {
-        if (status) *status = -3;
-        return kNothing;
+void FileTextCtrl::UseKeyboardLayout(KeyboardLayout* layout) {
+    m_layout = layout ? layout : &SystemKeyboardLayout();
+}
+
+// Switches to the Greek layout when the option is on; false (after the
+// warning) when it cannot be loaded.
+bool FileTextCtrl::EnterGreekLayout() {
+    if (!g_languageSwitch) return true;
+    m_previousLayout = m_layout->Active();
+    KeyboardLayout::Handle greek = 0;
+    if (!m_layout->LoadAndActivateGreek(&greek)) {
+        ShowMessage(Utf8("Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου"), Utf8(kCaptionProblem),
+                    wxOK | wxCENTRE);
+        return false;
     }
+    return true;
+}
+
+void FileTextCtrl::LeaveGreekLayout() {
+    if (g_languageSwitch) m_layout->Activate(m_previousLayout);
+}
+
+const std::string* FileTextCtrl::DocumentText() {
+    if (!EnterGreekLayout()) return nullptr;
     const std::string& text = CurrentText();
     LeaveGreekLayout();
-    return text;
+    return &text;
 }
 
 int FileTextCtrl::SetDocumentText(const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include <wx/textctrl.h>
 
+#include "platform/keyboard_layout.h"
 #include "text/text_buffer.h"
 #include "text/text_file.h"  // FileType
 
@@ -23,11 +24,15 @@ public:
     // Every change of the text, with who made it.
     TextBuffer& Buffer() { return *m_buffer; }
 
-    // The whole text in Windows Greek, LF line ends. On failure (Greek
-    // layout unavailable) shows the warning, sets *status to -3 and
-    // returns the empty text; on success *status is not written. The text
-    // is CurrentText(): valid until the document changes.
-    const std::string& GetDocumentText(int* status);
+    // The whole text in Windows Greek, LF line ends, for a command that
+    // works on it: the one way to ask for it. nullptr when it cannot be had
+    // (Greek layout unavailable): the user has then been warned already and
+    // the command ends without doing anything (a search counts as a miss).
+    // The text is CurrentText(): valid until the document changes.
+    const std::string* DocumentText();
+    // The keyboard layout of the whole-text exchange (DocumentText,
+    // SetDocumentText); nullptr: the system's, which the control starts with.
+    void UseKeyboardLayout(KeyboardLayout* layout);
     // Puts back only the part of the text that differs from the current
     // one, as an edit of the program's own (EditOrigin::Command); the caret
     // goes to the start. 1 done, -3 not done (the control is then unchanged).
@@ -94,10 +99,15 @@ private:
     void MarkChanged();
     void OnTextEdit(const TextEdit& edit) override;
 
+    bool EnterGreekLayout();
+    void LeaveGreekLayout();
     void AfterWholeText();
     void ApplyDefaultStyle(long from, long to);
 
     std::unique_ptr<TextBuffer> m_buffer;
+    KeyboardLayout* m_layout = &SystemKeyboardLayout();
+    // The layout that was active before the Greek one, shared by both exchanges.
+    KeyboardLayout::Handle m_previousLayout = 0;
     // CurrentText() and the change count it was fetched at.
     mutable std::string m_text;
     mutable std::uint64_t m_textCount = 0;

@@ -51,7 +51,7 @@ wxString Title(const wxString& name) { return "Orvik - " + DisplayFileName(name)
 int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
     if (name.empty()) return 0;
     ShowStatus(Utf8(kPleaseWait));
-    int fileType = 0;
+    int fileType = FILETYPE_UNDETERMINED;
     std::string text;
     // A file whose overwrite was interrupted gets its whole old content back first.
     FinishInterruptedWrite(FilePath(name));
@@ -104,11 +104,13 @@ int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
     if (name.empty()) return 0;
     ShowStatus(Utf8(kPleaseWait));
     int result = 1;
-    const std::string& text = GetDocumentText(&result);
-    if (result == 1) {
+    const std::string* text = DocumentText();
+    if (!text) {
+        result = -3;
+    } else {
         // The whole file is ready before the old one is touched; the writer
         // replaces it only when everything was written.
-        switch (WriteFileSafely(FilePath(name), EncodeFileText(text, m_fileType, toDos), true)) {
+        switch (WriteFileSafely(FilePath(name), EncodeFileText(*text, m_fileType, toDos), true)) {
         case SafeWriteStatus::Ok:
             break;
         case SafeWriteStatus::CannotCreate:

@@ -13,16 +13,6 @@
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
 
-wxBEGIN_EVENT_TABLE(FileTypeDialog, wxDialog)
-    EVT_BUTTON(wxID_OK, FileTypeDialog::OnOk)
-    EVT_BUTTON(wxID_CANCEL, FileTypeDialog::OnCancel)
-    EVT_CLOSE(FileTypeDialog::OnClose)
-wxEND_EVENT_TABLE()
-
-FileTypeDialog::FileTypeDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style) {}
-
 namespace {
 
 bool IsSelected(wxWindow* dialog, int id) {
@@ -32,19 +22,14 @@ bool IsSelected(wxWindow* dialog, int id) {
 
 }  // namespace
 
-void FileTypeDialog::OnOk(wxCommandEvent&) {
+void FileTypeDialog::Apply() {
     int type = FILETYPE_LINUX;
     if (IsSelected(this, ID_RADIO_WINDOWS)) type = FILETYPE_WINDOWS;
     else if (IsSelected(this, ID_RADIO_MACINTOSH)) type = FILETYPE_MACINTOSH;
     if (g_mainFrame) g_mainFrame->m_textCtrl->m_fileType = type;
-    EndDialog(1);
 }
 
-void FileTypeDialog::OnCancel(wxCommandEvent&) { EndDialog(0); }
-
-void FileTypeDialog::OnClose(wxCloseEvent&) { EndDialog(0); }
-
-wxSizer* BuildFileTypeLayout(wxWindow* parent, bool fit, bool setSizer) {
+wxSizer* BuildFileTypeLayout(wxWindow* parent) {
     if (!parent || !g_mainFrame) return nullptr;
     const int type = g_mainFrame->m_textCtrl->m_fileType;
     const int centred = wxALIGN_CENTRE | wxALL;
@@ -91,21 +76,14 @@ wxSizer* BuildFileTypeLayout(wxWindow* parent, bool fit, bool setSizer) {
     buttons->Add(20, 20, 0, centred, 5);
     top->Add(buttons, 0, centred, 5);
 
-    if (setSizer) {
-        parent->SetAutoLayout(true);
-        parent->SetSizer(top);
-        if (fit) {
-            top->Fit(parent);
-            top->SetSizeHints(parent);
-        }
-    }
+    UseLayout(parent, top);
     return top;
 }
 
 void EditorFrame::OnFileType(wxCommandEvent&) {
     FileTypeDialog* dialog = new FileTypeDialog(this, -1, Utf8("ΟΡΙΣΜΟΣ ΤΥΠΟΥ ΑΡΧΕΙΩΝ ΚΕΙΜΕΝΟΥ"),
                                                 wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
-    if (BuildFileTypeLayout(dialog, true, true)) {
+    if (BuildFileTypeLayout(dialog)) {
         dialog->Centre(wxBOTH);
         dialog->ShowModal();
     } else {

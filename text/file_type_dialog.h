@@ -1,9 +1,7 @@
 // The dialog that chooses the line ends with which the document is saved.
 #pragma once
 
-#include <wx/dialog.h>
-
-class wxSizer;
+#include "platform/settings_dialog.h"
 
 enum FileTypeDialogId {
     ID_RADIO_UNDETERMINED = 10008,
@@ -12,20 +10,16 @@ enum FileTypeDialogId {
     ID_RADIO_MACINTOSH = 10011,
 };
 
-class FileTypeDialog : public wxDialog {
+// OK stores the chosen type in the document.
+class FileTypeDialog : public SettingsDialog {
 public:
-    FileTypeDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                   long style = wxDEFAULT_DIALOG_STYLE);
+    using SettingsDialog::SettingsDialog;
 
 private:
-    void OnOk(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
-
-    wxDECLARE_EVENT_TABLE();
+    void Apply() override;
 };
 
-// Creates the dialog's controls and sizers on parent and returns the top
-// sizer, or nullptr when the layout cannot be built.
-wxSizer* BuildFileTypeLayout(wxWindow* parent, bool fit, bool setSizer);
+// Creates the dialog's controls and sizers on parent and lays it out with
+// them (UseLayout); returns the top sizer, or nullptr when the layout
+// cannot be built.
+wxSizer* BuildFileTypeLayout(wxWindow* parent);

@@ -14,18 +14,6 @@
 #include "text/codepage.h"
 #include "text/large_buffer.h"
 
-std::size_t PieceLength(const char* data, std::size_t size) {
-    const std::size_t limit = size < kMaxPieceSize ? size : kMaxPieceSize;
-    const void* lf = std::memchr(data, '\n', limit);
-    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : limit;
-}
-
-int FileTypeOfPiece(const char* piece, std::size_t size) {
-    if (size >= 2 && piece[size - 2] == '\r' && piece[size - 1] == '\n') return 2;
-    if (size >= 1 && piece[size - 1] == '\r') return 3;
-    return 1;
-}
-
 TextDecoder::TextDecoder(int fileType, bool toWindows) : m_fileType(fileType), m_toWindows(toWindows) {}
 
 void TextDecoder::Feed(const char* data, std::size_t size, std::string* out) {

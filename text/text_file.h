@@ -2,15 +2,16 @@
 //
 // A file is read as if in pieces: one read takes at most 1023 bytes and
 // stops after the first LF. The line-end convention of a document whose type
-// is still undetermined (0) is taken from the end of the first piece: CR LF
-// gives 2 (Windows), a lone CR 3 (Macintosh), anything else 1 (Linux). Line
+// is still FILETYPE_UNDETERMINED is taken from the end of the first piece:
+// CR LF gives FILETYPE_WINDOWS, a lone CR FILETYPE_MACINTOSH, anything else
+// FILETYPE_LINUX. Line
 // ends become LF (CR LF and lone CR alike, also when a CR LF pair falls
 // across two pieces) and DOS Greek is turned into Windows Greek when asked.
 // Every byte is kept, NUL included.
 //
 // Writing cuts the text at LF into lines and ends every line, the last one
-// included, with the line end of the type: CR LF for 2, CR for 3, LF for
-// anything else. An empty text gives an empty file; lines of any length are
+// included, with the line end of the type: CR LF for FILETYPE_WINDOWS, CR
+// for FILETYPE_MACINTOSH, LF for anything else. An empty text gives an empty file; lines of any length are
 // written whole.
 #pragma once
 
@@ -30,13 +31,6 @@ enum FileType {
 
 // The most one read takes of a file.
 constexpr std::size_t kMaxPieceSize = 1023;
-
-// The length of the piece a read would take from the front of these bytes:
-// up to and including the first LF, at most kMaxPieceSize, at most size.
-std::size_t PieceLength(const char* data, std::size_t size);
-
-// The line-end type (1, 2 or 3) told by the end of one non-empty piece.
-int FileTypeOfPiece(const char* piece, std::size_t size);
 
 // Turns the bytes of a file into the editor's text. The bytes may arrive in
 // chunks of any size; the result is what reading the same file piece by

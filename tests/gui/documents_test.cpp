@@ -2,6 +2,7 @@
 // exit and window-close sequences, the command-line file and the file type
 // dialog, driven through the real frame.
 #include "tests/gui/harness.h"
+#include "tests/gui/gtk_probe.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -396,7 +397,7 @@ TEST_F(DocumentsTest, TextThatCannotBeFetchedIsNotSaved) {
     Text()->SetCp1253Value("changed\n");
     Text()->m_saved = false;
     g_languageSwitch = true;
-    InstallKeyboardLayout(&layout);
+    Text()->UseKeyboardLayout(&layout);
     wxTEST_DIALOG(Command(ID_FILE_SAVE),
                   ExpectMessage(wxID_OK, "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου", "ΠΡΟΒΛΗΜΑ"),
                   ExpectMessage(wxID_OK, kSaveFailed, kWarning));

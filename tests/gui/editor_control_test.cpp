@@ -243,7 +243,7 @@ TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingLayout layout(c.available);
-        InstallKeyboardLayout(&layout);
+        Text()->UseKeyboardLayout(&layout);
         g_languageSwitch = c.option;
         Text()->SetCp1253Value("before");
         const bool fails = c.option && !c.available;
@@ -252,16 +252,14 @@ TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
                                  [](wxMessageDialog* box) { EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK); });
         };
 
-        int status = 1;
-        std::string got;
+        const std::string* got = nullptr;
         if (fails) {
-            wxTEST_DIALOG(got = Text()->GetDocumentText(&status), warning());
-            EXPECT_EQ(status, -3);
-            EXPECT_EQ(got, "");
+            wxTEST_DIALOG(got = Text()->DocumentText(), warning());
+            EXPECT_EQ(got, nullptr);
         } else {
-            got = Text()->GetDocumentText(&status);
-            EXPECT_EQ(status, 1);  // not written on success
-            EXPECT_EQ(got, "before");
+            got = Text()->DocumentText();
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(*got, "before");
         }
         EXPECT_EQ(layout.calls, c.calls);
 
@@ -277,7 +275,7 @@ TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
             EXPECT_EQ(Text()->GetValue().utf8_string(), "Καλημέρα\nκόσμε");
         }
         EXPECT_EQ(layout.calls, c.calls);
-        InstallKeyboardLayout(nullptr);
+        Text()->UseKeyboardLayout(nullptr);
     }
 }
 
@@ -290,8 +288,8 @@ TEST_F(EditorTest, EveryByteCrossesTheControlBoundaryAsOnePosition) {
     all += "\n" + Cp1253("Ωμέγα");
     ASSERT_EQ(Text()->SetDocumentText(all), 1);
     EXPECT_EQ(Text()->GetLastPosition(), static_cast<long>(all.size()));  // NUL and undefined bytes included
-    int status = 1;
-    EXPECT_EQ(Text()->GetDocumentText(&status), all);
+    ASSERT_NE(Text()->DocumentText(), nullptr);
+    EXPECT_EQ(*Text()->DocumentText(), all);
     EXPECT_EQ(Text()->GetCp1253Value(), all);
     // The byte offset of a character is its position in the control.
     const long omega = static_cast<long>(all.size()) - 5;
@@ -466,8 +464,8 @@ TEST_F(EditorTest, FetchedTextFollowsEveryKindOfEdit) {
         step.edit();
         EXPECT_EQ(current(), step.expected);
         EXPECT_EQ(current(), reference());
-        int status = 0;
-        EXPECT_EQ(Text()->GetDocumentText(&status), step.expected);
+        ASSERT_NE(Text()->DocumentText(), nullptr);
+        EXPECT_EQ(*Text()->DocumentText(), step.expected);
     }
 }
 
@@ -476,8 +474,8 @@ TEST_F(EditorTest, CharactersOutsideWindowsGreekComeBackAsOneQuestionMark) {
     Text()->SetValue("");
     // As a paste would bring them: an emoji (outside the BMP) and a CJK character.
     Text()->WriteText(wxString::FromUTF8("a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD\nc"));
-    int status = 1;
-    const std::string text = Text()->GetDocumentText(&status);
+    ASSERT_NE(Text()->DocumentText(), nullptr);
+    const std::string text = *Text()->DocumentText();
     EXPECT_EQ(text, "a?b?\nc");
     ASSERT_EQ(Text()->GetLastPosition(), static_cast<long>(text.size()));
     const long c = static_cast<long>(text.find('c'));

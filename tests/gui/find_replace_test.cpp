@@ -296,7 +296,7 @@ TEST_F(FindReplaceTest, FailingKeyboardLayoutStopsTheReplaceCommands) {
             SCOPED_TRACE(testing::Message() << "command " << command << ", loads " << loads);
             Load("aXa", 1);
             FailingLayout layout(loads);
-            InstallKeyboardLayout(&layout);
+            Text()->UseKeyboardLayout(&layout);
             g_searchText = "a";
             g_replaceText = "b";
             if (command == ID_REPLACE_NEXT) {
@@ -305,7 +305,7 @@ TEST_F(FindReplaceTest, FailingKeyboardLayoutStopsTheReplaceCommands) {
                 wxTEST_DIALOG(Command(command), ExpectTextEntry("c", wxID_OK),
                               ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));
             }
-            InstallKeyboardLayout(nullptr);
+            Text()->UseKeyboardLayout(nullptr);
             EXPECT_EQ(Text()->GetCp1253Value(), "aXa");
             EXPECT_TRUE(Text()->m_saved);
             EXPECT_EQ(Text()->GetInsertionPoint(), 1);
@@ -320,7 +320,7 @@ TEST_F(FindReplaceTest, FailingKeyboardLayoutMakesTheSearchesMiss) {
     Load("abab");
     Text()->SetSelection(1, 2);
     FailingLayout layout(0);
-    InstallKeyboardLayout(&layout);
+    Text()->UseKeyboardLayout(&layout);
     g_languageSwitch = true;
     const char* const noLayout = "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου";
     wxTEST_DIALOG(Command(ID_FIND), ExpectTextEntry("ab", wxID_OK), ExpectMessage(wxID_OK, noLayout, "ΠΡΟΒΛΗΜΑ"));

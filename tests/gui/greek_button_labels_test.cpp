@@ -1,4 +1,5 @@
 #include "tests/gui/harness.h"
+#include "tests/gui/gtk_probe.h"
 
 #include <wx/button.h>
 #include <wx/numdlg.h>

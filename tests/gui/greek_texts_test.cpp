@@ -3,6 +3,7 @@
 // LANG=C), GTK's own dialogs and menus. Dialogs are shown for real, through
 // the program's own hooks, and read from GTK's widgets as drawn.
 #include "tests/gui/harness.h"
+#include "tests/gui/gtk_probe.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "tests/gui/harness.h"
+#include "tests/gui/gtk_probe.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +24,6 @@
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "platform/gtk_texts.h"
-#include "platform/keyboard_layout.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
 #include "text/text_buffer.h"
@@ -68,7 +68,7 @@ void InstallTestHooks() {
     catchAll.Register();
     wxSetAssertHandler(AssertToFailure);
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Info);  // no debug chatter (a second start-up re-adds image handlers)
+    wxLog::SetLogLevel(wxLOG_Info);  // no debug chatter
 }
 
 RealDialogs::RealDialogs(std::function<void(wxDialog*)> inspect) : m_inspect(std::move(inspect)) {
@@ -140,7 +140,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-    InstallKeyboardLayout(nullptr);
+    if (m_alive) Text()->UseKeyboardLayout(nullptr);  // the test's own layout has gone
     CloseEditor();
     if (!m_tempDir.empty()) wxFileName::Rmdir(m_tempDir, wxPATH_RMDIR_RECURSIVE);
 }
@@ -160,6 +160,13 @@ void EditorTest::CloseEditor() {
 }
 
 EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
+    // The program starts once per process; so does every test (main.cpp).
+    static bool started = false;
+    if (started) {
+        ADD_FAILURE() << "the editor was started before in this process: one start-up per test";
+        return nullptr;
+    }
+    started = true;
     static std::vector<std::string> storage;
     static std::vector<char*> argv;
     storage.assign(1, "orvik");
@@ -340,7 +347,11 @@ int ExpectNumberEntry::OnInvoked(PageLengthDialog* dialog) const {
     if (m_check) m_check(dialog);
     if (m_id != wxID_OK) return m_id;
     // Typing replaces the selected starting value (an empty text: deleting it).
-    wxTextCtrl* field = dialog->Field();
+    wxTextCtrl* field = nullptr;  // the dialog's one entry field
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) field = text;
+    EXPECT_NE(field, nullptr);
+    if (!field) return wxID_CANCEL;
     field->SetFocus();
     field->SelectAll();
     long from = 0, to = 0;

@@ -72,10 +72,11 @@ protected:
     void TearDown() override;
 
     // Runs EditorApp::OnInit with these command-line arguments (after the
-    // program name). Environment changes go before this call.
+    // program name). Environment changes go before this call. Once per
+    // test: the program starts once per process, and so does each test.
     EditorFrame* StartEditor(const std::vector<std::string>& args = {});
     // Destroys the main window (without questions) and flushes the settings
-    // store, as the end of the program would; StartEditor may follow.
+    // store, as the end of the program would.
     void CloseEditor();
 
     // Sends a menu command as choosing the menu item would: a check item

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/dir.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/editor_frame.h"
@@ -95,12 +97,11 @@ protected:
         m_temp = TempPath("temp folder");  // a blank in the print file's path
         mkdir(m_devices.c_str(), 0700);
         mkdir(m_temp.c_str(), 0700);
-        SetPrintDeviceFolder(m_devices);
         setenv("TMPDIR", m_temp.c_str(), 1);
-        StartEditor();
+        ASSERT_NE(StartEditor(), nullptr);
+        m_frame->m_printDeviceFolder = m_devices;
     }
     void TearDown() override {
-        SetPrintDeviceFolder("/dev");
         unsetenv("TMPDIR");
         EditorTest::TearDown();
     }
@@ -347,7 +348,7 @@ TEST_F(PrintTest, UnavailableTextPrintsNothing) {
     } layout;
     ASSERT_EQ(Text()->SetDocumentText("text\n"), 1);
     WriteBytes(Device(0), "old");
-    InstallKeyboardLayout(&layout);
+    Text()->UseKeyboardLayout(&layout);
     g_languageSwitch = true;
     m_frame->SetStatusText("x", 0);
     wxTEST_DIALOG(Command(ID_FILE_PRINT), ExpectDialog(wxID_OK, PrintWith(kInitial)),
@@ -374,9 +375,17 @@ TEST_F(PrintTest, PageLengthAcceptsOneToFiveHundred) {
         wxTEST_DIALOG(Command(ID_OPT_PAGE_LINES), ExpectNumberEntry(s.typed, s.button, [&](PageLengthDialog* d) {
                           EXPECT_EQ(d->GetTypedText(), wxString::Format("%d", before));
                           EXPECT_EQ(d->GetTitle().utf8_string(), "ΑΡΙΘΜΟΣ ΓΡΑΜΜΩΝ ΕΚΤΥΠΩΤΗ");
-                          EXPECT_EQ(d->GetMessage().utf8_string(),
+                          // What the dialog shows: the message's lines, then the prompt.
+                          std::vector<std::string> shown;
+                          for (wxWindow* child : d->GetChildren())
+                              if (auto* label = dynamic_cast<wxStaticText*>(child))
+                                  shown.push_back(label->GetLabel().utf8_string());
+                          ASSERT_GE(shown.size(), 2u);
+                          std::string message = shown[0];
+                          for (std::size_t i = 1; i + 1 < shown.size(); ++i) message += "\n" + shown[i];
+                          EXPECT_EQ(message,
                                     "Δηλώστε τον αριθμό των γραμμών της\nσελίδας χαρτιού που έχετε στον εκτυπωτή");
-                          EXPECT_EQ(d->GetPrompt().utf8_string(), "Αριθμός γραμμών σελίδας εκτυπωτή");
+                          EXPECT_EQ(shown.back(), "Αριθμός γραμμών σελίδας εκτυπωτή");
                           EXPECT_EQ(d->GetParent(), nullptr);
                       }));
         EXPECT_EQ(Text()->m_linesPerPage, s.expected) << "typed \"" << s.typed << "\"";

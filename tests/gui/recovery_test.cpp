@@ -280,18 +280,36 @@ TEST_F(RecoveryTest, OfferTakesBackOneCopyAsItWas) {
                             [](const std::string& f) { return f.size() > 5 && f.substr(f.size() - 5) == ".copy"; }),
               4);  // newest, oldest, the bad file, this editor's
     EXPECT_EQ(ReadBytes(cmdLine), "cmd\n");
-    CloseEditor();
+}
 
-    // The next start offers the rest; No deletes, and the name that is not
-    // UTF-8 comes back byte for byte.
+// The next start offers what an earlier one left (the newest copy
+// cancelled, the oldest not asked about): No deletes, and the name that is
+// not UTF-8 comes back byte for byte.
+TEST_F(RecoveryTest, NextStartOffersTheRestAndNoDeletes) {
+    const std::string named = "/srv/\xCF\xC4\xC7\xC3\xCF\xC9.rep";  // not UTF-8
+    LeaveDeadCopy(Info("", 0, kCodePageDosGreek, 0, 1797000300), "newest");
+    LeaveDeadCopy(Info(named, 1, kCodePageDosGreek, 0, 1797000100), "oldest");
+    WriteBytes(m_folder + "/orvik-9-9-9.copy", "not a copy");  // skipped, left in place
+    const std::string cmdLine = TempPath("cmd.rep");
+    WriteBytes(cmdLine, "cmd\n");
+
     wxTEST_DIALOG(StartEditor({cmdLine}), ExpectMessage(wxID_NO, {}, kCaption), ExpectMessage(wxID_YES, {}, kCaption));
     EXPECT_EQ(Text()->GetCp1253Value(), "oldest");
     EXPECT_EQ(FileNameBytes(Text()->m_fileName), named);
     EXPECT_EQ(Text()->m_codePage, 737);
     CloseEditor();
     EXPECT_EQ(Files(), std::vector<std::string>{"orvik-9-9-9.copy"});
+}
 
-    // Nothing left to offer: the command-line file opens as usual.
+// Nothing left to offer: the command-line file opens as usual.
+TEST_F(RecoveryTest, NothingToOfferOpensTheCommandLineFile) {
+    ASSERT_EQ(::mkdir((m_tempDir + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((m_tempDir + "/state/orvik").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(m_folder.c_str(), 0700), 0);
+    WriteBytes(m_folder + "/orvik-9-9-9.copy", "not a copy");  // skipped, left in place
+    const std::string cmdLine = TempPath("cmd.rep");
+    WriteBytes(cmdLine, "cmd\n");
+
     ASSERT_TRUE(StartEditor({cmdLine}));
     EXPECT_EQ(Text()->m_fileName, cmdLine);
     EXPECT_TRUE(Text()->m_saved);

@@ -37,83 +37,119 @@ void MakeBook(const std::string& folder) {
 
 }  // namespace
 
-TEST_F(EditorTest, HomeDirectoryComesFromOrvikHomeThenHomeThenBackslash) {
-    const std::string orvik = TempPath("orvik"), home = TempPath("user"), bookless = TempPath("bookless");
-    MakeBook(orvik);
-    MakeBook(home);
-    wxFileName::Mkdir(bookless, 0700, wxPATH_MKDIR_FULL);
-    const char* unset = nullptr;
-    struct Case {
-        const char* name;
-        const char* orvikHome;  // nullptr: not defined
-        const char* home;
-        std::string expectedHome;
-        bool bookFound;
-    };
-    const std::string o = orvik, h = home, b = bookless;
-    // With an empty home the book is "/el/orvik.hhp"; with neither variable
-    // it is a backslash followed by "/el/orvik.hhp", which wx's file system
-    // turns into "//el/orvik.hhp" (backslashes become slashes). Neither
-    // exists here: the root folder is not the test's to fill.
-    const Case cases[] = {
-        {"both set: ORVIK_HOME wins", o.c_str(), h.c_str(), o, true},
-        {"both set, book only under HOME", b.c_str(), h.c_str(), b, false},
-        {"empty ORVIK_HOME", "", h.c_str(), "", false},
-        {"only HOME", unset, h.c_str(), h, true},
-        {"neither", unset, unset, "\\", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.orvikHome) setenv("ORVIK_HOME", c.orvikHome, 1); else unsetenv("ORVIK_HOME");
-        if (c.home) setenv("HOME", c.home, 1); else unsetenv("HOME");
-        g_languageSwitch = false;
-        if (c.bookFound) {
-            StartEditor();
-        } else {
-            wxTEST_DIALOG(StartEditor(), ExpectMessage(wxID_OK, kNoBookText, kNoBookCaption, [](wxMessageDialog* box) {
-                              EXPECT_EQ(box->GetParent(), g_mainFrame);
-                              EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_EXCLAMATION);
-                              EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK);
-                          }));
+// --- The home folder and the language switch: one start-up per case. ---
+
+namespace {
+
+// What ORVIK_HOME or HOME is set to: a folder of the test with a help book
+// ("orvik", "user"), one without ("bookless"), the empty text, nothing (not
+// defined); the expected home may also be the backslash.
+enum class Home { Orvik, User, Bookless, Empty, Unset, Backslash };
+
+struct HomeCase {
+    const char* name;
+    Home orvikHome;
+    Home home;
+    Home expectedHome;
+    bool bookFound;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class HomeDirectoryTest : public EditorTest, public testing::WithParamInterface<HomeCase> {
+protected:
+    std::string Folder(Home home) const {
+        switch (home) {
+            case Home::Orvik: return TempPath("orvik");
+            case Home::User: return TempPath("user");
+            case Home::Bookless: return TempPath("bookless");
+            case Home::Backslash: return "\\";
+            default: return "";
         }
-        ASSERT_NE(m_frame, nullptr);
-        EXPECT_EQ(g_homeDir.utf8_string(), c.expectedHome);
-        CloseEditor();
     }
+    void Set(const char* variable, Home home) const {
+        if (home == Home::Unset) unsetenv(variable);
+        else setenv(variable, Folder(home).c_str(), 1);
+    }
+};
+
+// With an empty home the book is "/el/orvik.hhp"; with neither variable it
+// is a backslash followed by "/el/orvik.hhp", which wx's file system turns
+// into "//el/orvik.hhp" (backslashes become slashes). Neither exists here:
+// the root folder is not the test's to fill.
+TEST_P(HomeDirectoryTest, ComesFromOrvikHomeThenHomeThenBackslash) {
+    const HomeCase& c = GetParam();
+    MakeBook(TempPath("orvik"));
+    MakeBook(TempPath("user"));
+    wxFileName::Mkdir(TempPath("bookless"), 0700, wxPATH_MKDIR_FULL);
+    Set("ORVIK_HOME", c.orvikHome);
+    Set("HOME", c.home);
+    g_languageSwitch = false;
+    if (c.bookFound) {
+        StartEditor();
+    } else {
+        wxTEST_DIALOG(StartEditor(), ExpectMessage(wxID_OK, kNoBookText, kNoBookCaption, [](wxMessageDialog* box) {
+                          EXPECT_EQ(box->GetParent(), g_mainFrame);
+                          EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_EXCLAMATION);
+                          EXPECT_TRUE(box->GetMessageDialogStyle() & wxOK);
+                      }));
+    }
+    ASSERT_NE(m_frame, nullptr);
+    EXPECT_EQ(g_homeDir.utf8_string(), Folder(c.expectedHome));
 }
 
-TEST_F(EditorTest, LanguageSwitchIsReadFromTheRegistryStandIn) {
+INSTANTIATE_TEST_SUITE_P(
+    Startup, HomeDirectoryTest,
+    testing::Values(HomeCase{"BothSetOrvikHomeWins", Home::Orvik, Home::User, Home::Orvik, true},
+                    HomeCase{"BothSetBookOnlyUnderHome", Home::Bookless, Home::User, Home::Bookless, false},
+                    HomeCase{"EmptyOrvikHome", Home::Empty, Home::User, Home::Empty, false},
+                    HomeCase{"OnlyHome", Home::Unset, Home::User, Home::User, true},
+                    HomeCase{"Neither", Home::Unset, Home::Unset, Home::Backslash, false}),
+    [](const testing::TestParamInfo<HomeCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct SwitchCase {
+    const char* name;
+    const char* stored;  // nullptr: no settings file at all
+    bool on;
+    const char* storedAfter;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class LanguageSwitchStartTest : public EditorTest, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(LanguageSwitchStartTest, IsReadFromTheRegistryStandIn) {
+    const SwitchCase& c = GetParam();
     const std::string ini = TempPath("config/orvik/registry.ini");
-    struct Case {
-        const char* stored;  // nullptr: no settings file at all
-        bool on;
-        const char* storedAfter;
-    };
-    const Case cases[] = {
-        {nullptr, false, "0"},  // absent key: created with 0
-        {"5", true, "5"},       {"-1", true, "-1"}, {"0", false, "0"},
-        {"abc", false, "abc"},  // unreadable: counts as 0, left alone
-        {"", false, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(no file)");
-        std::remove(ini.c_str());
-        if (c.stored) {
-            wxFileName::Mkdir(TempPath("config/orvik"), 0700, wxPATH_MKDIR_FULL);
-            std::ofstream(ini) << "[HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona]\nDuzevudirRichEdit=" << c.stored << "\n";
-        }
-        g_languageSwitch = false;
-        StartEditor();
-        EXPECT_EQ(g_languageSwitch, c.on);
-        EXPECT_EQ(m_frame->GetMenuBar()->IsChecked(ID_OPT_LANG_SWITCH), c.on);
-        RegistryKey key(wxString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrona"));
-        EXPECT_TRUE(key.Exists());
-        wxFileConfig stored(wxString(), wxString(), ini, wxString(), wxCONFIG_USE_LOCAL_FILE);
-        EXPECT_EQ(stored.Read("/HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona/DuzevudirRichEdit", "(none)"),
-                  c.storedAfter);
-        CloseEditor();
+    if (c.stored) {
+        wxFileName::Mkdir(TempPath("config/orvik"), 0700, wxPATH_MKDIR_FULL);
+        std::ofstream(ini) << "[HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona]\nDuzevudirRichEdit=" << c.stored << "\n";
     }
+    g_languageSwitch = false;
+    StartEditor();
+    EXPECT_EQ(g_languageSwitch, c.on);
+    EXPECT_EQ(m_frame->GetMenuBar()->IsChecked(ID_OPT_LANG_SWITCH), c.on);
+    RegistryKey key(wxString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrona"));
+    EXPECT_TRUE(key.Exists());
+    wxFileConfig stored(wxString(), wxString(), ini, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(stored.Read("/HKEY_LOCAL_MACHINE/SOFTWARE/Veltrona/DuzevudirRichEdit", "(none)"), c.storedAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, LanguageSwitchStartTest,
+    testing::Values(SwitchCase{"NoFileCreatesTheKeyWith0", nullptr, false, "0"},
+                    SwitchCase{"Five", "5", true, "5"},
+                    SwitchCase{"MinusOne", "-1", true, "-1"},
+                    SwitchCase{"Zero", "0", false, "0"},
+                    SwitchCase{"UnreadableCountsAs0LeftAlone", "abc", false, "abc"},
+                    SwitchCase{"Empty", "", false, ""}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, StateAfterStartWithoutAFile) {
     StartEditor();

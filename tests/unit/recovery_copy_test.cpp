@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,21 @@
 #include "app/text_mirror.h"
 
 namespace {
+
+// The bytes of a copy as the editor writes it (WriteRecoveryCopy), read
+// back from an anonymous file.
+std::string Written(const RecoveryInfo& info, const TextPieces& text) {
+    const int fd = ::memfd_create("copy", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return std::string();
+    EXPECT_TRUE(WriteRecoveryCopy(fd, info, text));
+    std::string bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+    EXPECT_EQ(::pread(fd, &bytes[0], bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    return bytes;
+}
+
+std::string Written(const RecoveryInfo& info, std::string_view text) { return Written(info, TextPieces{text, {}}); }
 
 std::string AllBytes() {
     std::string s;
@@ -128,7 +144,7 @@ TEST(RecoveryCopy, GoodCopiesComeBackAsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = EncodeRecoveryCopy(c.info, c.text);
+        const std::string bytes = Written(c.info, c.text);
         EXPECT_EQ(bytes.size(), kRecoveryHeaderSize + c.info.name.size() + c.text.size());
         RecoveryInfo info;
         std::string text = "old";
@@ -138,6 +154,7 @@ TEST(RecoveryCopy, GoodCopiesComeBackAsWritten) {
         // The text in two pieces (a gap buffer's sides) gives the same bytes.
         const std::size_t half = c.text.size() / 2;
         const TextPieces pieces{std::string_view(c.text).substr(0, half), std::string_view(c.text).substr(half)};
+        EXPECT_EQ(Written(c.info, pieces), bytes);
         EXPECT_EQ(EncodeRecoveryHeader(c.info, pieces) + c.info.name + c.text, bytes);
     }
 }
@@ -147,7 +164,7 @@ TEST(RecoveryCopy, GoodCopiesComeBackAsWritten) {
 TEST(RecoveryCopy, DamagedAndForeignFilesAreToldApart) {
     const RecoveryInfo info = Info("/home/u/letter.let", 2, kCodePageDosGreek, 2, 1797000000);
     const std::string text = "\xC1\xC2\xC3\n\x00z\n";
-    const std::string good = EncodeRecoveryCopy(info, std::string(text.data(), 7));
+    const std::string good = Written(info, std::string(text.data(), 7));
     const std::size_t nameAt = kRecoveryHeaderSize, textAt = kRecoveryHeaderSize + info.name.size();
     auto flip = [&](std::size_t at) {
         std::string s = good;
@@ -186,7 +203,7 @@ TEST(RecoveryCopy, DamagedAndForeignFilesAreToldApart) {
         {"reserved byte set", set(13, "\x01"), RecoveryReadStatus::Damaged},
         {"name longer than a name can be", set(32, std::string("\0\0\x10\0", 4)), RecoveryReadStatus::Damaged},
         {"text length beyond the file", set(36, std::string("\0\0\0\0\0\0\0\x40", 8)), RecoveryReadStatus::Truncated},
-        {"NUL in the name", EncodeRecoveryCopy(withNul, "t"), RecoveryReadStatus::Damaged},
+        {"NUL in the name", Written(withNul, "t"), RecoveryReadStatus::Damaged},
         {"a later version", set(8, std::string("\x02\0", 2)), RecoveryReadStatus::Foreign},
         {"another magic", set(0, "ORVIKRCW"), RecoveryReadStatus::Foreign},
         {"a PNG picture", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(100, '\0'), RecoveryReadStatus::Foreign},
@@ -336,11 +353,11 @@ TEST(RecoveryFolder, OwnCopyIsWrittenWholePrivateAndRemovedAtTheEnd) {
     EXPECT_EQ(List(folder), (std::vector<std::string>{own.Name() + ".copy", own.Name() + ".lock"}));
     EXPECT_EQ(Mode(copyPath), 0600u);
     EXPECT_EQ(Mode(folder + "/" + own.Name() + ".lock"), 0600u);
-    EXPECT_EQ(Get(copyPath), EncodeRecoveryCopy(info, "abc"));
+    EXPECT_EQ(Get(copyPath), Written(info, "abc"));
 
     // A later write replaces it (with the flush to disk, as at a signal).
     ASSERT_TRUE(own.Write(info, TextPieces{"abcd", ""}, true));
-    EXPECT_EQ(Get(copyPath), EncodeRecoveryCopy(info, "abcd"));
+    EXPECT_EQ(Get(copyPath), Written(info, "abcd"));
     EXPECT_EQ(List(folder).size(), 2u);
 
     own.Remove();
@@ -372,7 +389,7 @@ TEST(RecoveryFolder, AWriteThatFailsLeavesTheLastCopy) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_EQ(error, EFBIG);
-    EXPECT_EQ(Get(copyPath), EncodeRecoveryCopy(info, "first"));
+    EXPECT_EQ(Get(copyPath), Written(info, "first"));
     EXPECT_EQ(List(folder).size(), 2u) << "the temporary file stayed";
 
     // No folder can be made: nothing is claimed, and a later try may succeed.

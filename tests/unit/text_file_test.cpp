@@ -18,6 +18,24 @@ namespace {
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
+// The length of the piece a read takes from the front of these bytes: up to
+// and including the first LF, at most kMaxPieceSize, at most size.
+std::size_t PieceLength(const char* data, std::size_t size) {
+    std::size_t n = 0;
+    while (n < size && n < kMaxPieceSize) {
+        ++n;
+        if (data[n - 1] == '\n') break;
+    }
+    return n;
+}
+
+// The line-end type told by the end of one non-empty piece.
+int FileTypeOfPiece(const char* piece, std::size_t size) {
+    if (size >= 2 && piece[size - 2] == '\r' && piece[size - 1] == '\n') return FILETYPE_WINDOWS;
+    if (size >= 1 && piece[size - 1] == '\r') return FILETYPE_MACINTOSH;
+    return FILETYPE_LINUX;
+}
+
 // What reading a file piece by piece gives, written as plainly as possible:
 // each read takes at most 1023 bytes and stops after an LF; the first piece
 // of an undetermined document decides the type; line ends become LF; each
@@ -27,18 +45,10 @@ std::string ReadPieceByPiece(const std::string& file, int* fileType, bool toWind
     bool pendingCr = false;
     std::size_t at = 0;
     while (at < file.size()) {
-        std::size_t n = 0;
-        while (at + n < file.size() && n < 1023) {
-            ++n;
-            if (file[at + n - 1] == '\n') break;
-        }
+        const std::size_t n = PieceLength(file.data() + at, file.size() - at);
         std::string piece = file.substr(at, n);
         at += n;
-        if (*fileType == 0) {
-            if (piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n") *fileType = 2;
-            else if (piece.back() == '\r') *fileType = 3;
-            else *fileType = 1;
-        }
+        if (*fileType == FILETYPE_UNDETERMINED) *fileType = FileTypeOfPiece(piece.data(), piece.size());
         std::string normal;
         for (std::size_t i = 0; i < piece.size(); ++i) {
             const char c = piece[i];
@@ -107,6 +117,7 @@ TEST(TextFileRead, LineEndsTypesAndConversion) {
     }
 }
 
+// The model's pieces.
 TEST(TextFileRead, PiecesStopAfterLineFeedOrAt1023Bytes) {
     const std::string long1 = Repeat('x', 3000);
     EXPECT_EQ(PieceLength("ab\ncd", 5), 3u);
