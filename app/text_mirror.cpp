@@ -60,10 +60,3 @@ TextPieces TextMirror::Pieces() const {
     return TextPieces{std::string_view(m_buffer.data(), m_gapStart),
                       std::string_view(m_buffer.data() + m_gapEnd, m_buffer.size() - m_gapEnd)};
 }
-
-std::string TextMirror::Text() const {
-    const TextPieces p = Pieces();
-    std::string text(p.first);
-    text += p.second;
-    return text;
-}

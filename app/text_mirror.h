@@ -22,7 +22,6 @@ public:
 
     // The text, in order, as the two sides of the gap.
     TextPieces Pieces() const;
-    std::string Text() const;
 
 private:
     std::size_t GapLength() const { return m_gapEnd - m_gapStart; }

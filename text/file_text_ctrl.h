@@ -88,7 +88,9 @@ public:
     int m_codePage;
 
 private:
-    void RecordFileStamp(const wxString& name, const FileStamp& stamp);
+    // The document is now the file `name` (read or written, with its
+    // stamp), and saved: the title says so and the saved callback runs.
+    void BecomeSavedFile(const wxString& name, const FileStamp& stamp);
 
     // The file m_fileName led to when it was read or last saved, and the
     // name that stamp belongs to.

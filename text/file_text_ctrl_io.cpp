@@ -46,26 +46,33 @@ int TakeText(FileTextCtrl* control, std::string&& text, bool insert) {
 
 wxString Title(const wxString& name) { return "Orvik - " + DisplayFileName(name); }
 
+// Reads the file into the control: the whole text, or at the selection when
+// inserting. *fileType is the document's type before and, when the file was
+// taken, the type read; *stamp (when given) the stamp of the file read.
+int ReadIntoControl(FileTextCtrl* control, const wxString& name, bool toWindows, bool insert, int* fileType,
+                    FileStamp* stamp) {
+    // A file whose overwrite was interrupted gets its whole old content back first.
+    FinishInterruptedWrite(FilePath(name));
+    std::string text;
+    int type = *fileType;
+    int result = ReadTextFile(FilePath(name), toWindows, &type, &text, stamp);
+    if (result == 1) result = TakeText(control, std::move(text), insert);
+    if (result == 1) *fileType = type;
+    return result;
+}
+
 }  // namespace
 
 int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
     if (name.empty()) return 0;
     ShowStatus(Utf8(kPleaseWait));
     int fileType = FILETYPE_UNDETERMINED;
-    std::string text;
-    // A file whose overwrite was interrupted gets its whole old content back first.
-    FinishInterruptedWrite(FilePath(name));
     FileStamp stamp;
-    int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text, &stamp);
-    if (result == 1) result = TakeText(this, std::move(text), false);
+    const int result = ReadIntoControl(this, name, toWindows, false, &fileType, &stamp);
     if (result == 1) {
         m_fileType = fileType;
-        m_fileName = name;
-        RecordFileStamp(name, stamp);
-        if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
-        m_saved = true;
         m_codePage = toWindows ? 737 : 928;
-        NotifySaved();
+        BecomeSavedFile(name, stamp);
     }
     ShowStatus(wxString());
     return result;
@@ -74,20 +81,18 @@ int FileTextCtrl::LoadFromFile(const wxString& name, bool toWindows) {
 int FileTextCtrl::InsertFromFile(const wxString& name, bool toWindows) {
     if (name.empty()) return 0;
     ShowStatus(Utf8(kPleaseWait));
-    int fileType = m_fileType;
-    std::string text;
-    // A file whose overwrite was interrupted gets its whole old content back first.
-    FinishInterruptedWrite(FilePath(name));
-    int result = ReadTextFile(FilePath(name), toWindows, &fileType, &text);
-    if (result == 1) result = TakeText(this, std::move(text), true);
-    if (result == 1) m_fileType = fileType;
+    const int result = ReadIntoControl(this, name, toWindows, true, &m_fileType, nullptr);
     ShowStatus(wxString());
     return result;
 }
 
-void FileTextCtrl::RecordFileStamp(const wxString& name, const FileStamp& stamp) {
+void FileTextCtrl::BecomeSavedFile(const wxString& name, const FileStamp& stamp) {
+    m_fileName = name;
     m_stampedName = name;
     m_fileStamp = stamp;
+    if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
+    m_saved = true;
+    NotifySaved();
 }
 
 void FileTextCtrl::ForgetFileStamp() {
@@ -121,13 +126,7 @@ int FileTextCtrl::SaveToFile(const wxString& name, bool toDos) {
             break;
         }
     }
-    if (result == 1) {
-        m_fileName = name;
-        RecordFileStamp(name, StampOfFile(FilePath(name)));
-        if (g_mainFrame) g_mainFrame->SetTitle(Title(name));
-        m_saved = true;
-        NotifySaved();
-    }
+    if (result == 1) BecomeSavedFile(name, StampOfFile(FilePath(name)));
     ShowStatus(wxString());
     return result;
 }

@@ -255,6 +255,16 @@ TEST(RecoveryCopy, LastChangeIsShownAsLocalDayAndTime) {
     tzset();
 }
 
+namespace {
+
+// The mirror's text as one string, as a copy written from its pieces holds it.
+std::string Joined(const TextMirror& mirror) {
+    const TextPieces pieces = mirror.Pieces();
+    return std::string(pieces.first) + std::string(pieces.second);
+}
+
+}  // namespace
+
 // The gap buffer follows a long run of edits exactly as a plain string does.
 TEST(TextMirror, FollowsEditsLikeAString) {
     TextMirror mirror;
@@ -276,10 +286,10 @@ TEST(TextMirror, FollowsEditsLikeAString) {
         }
         ASSERT_EQ(mirror.size(), expected.size());
         if (i % 97 == 0) {
-            ASSERT_EQ(mirror.Text(), expected) << "after edit " << i;
+            ASSERT_EQ(Joined(mirror), expected) << "after edit " << i;
         }
     }
-    EXPECT_EQ(mirror.Text(), expected);
+    EXPECT_EQ(Joined(mirror), expected);
     const TextPieces pieces = mirror.Pieces();
     EXPECT_EQ(std::string(pieces.first) + std::string(pieces.second), expected);
 
@@ -287,9 +297,9 @@ TEST(TextMirror, FollowsEditsLikeAString) {
     EXPECT_FALSE(mirror.Insert(expected.size() + 1, "x"));
     EXPECT_FALSE(mirror.Erase(expected.size(), 1));
     EXPECT_FALSE(mirror.Erase(0, expected.size() + 1));
-    EXPECT_EQ(mirror.Text(), expected);
+    EXPECT_EQ(Joined(mirror), expected);
     EXPECT_TRUE(mirror.Erase(0, expected.size()));
-    EXPECT_EQ(mirror.Text(), "");
+    EXPECT_EQ(Joined(mirror), "");
 }
 
 TEST(RecoveryFolder, PathFromTheEnvironment) {
