@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
 #include "text/text_buffer.h"
+#include "text/undo_controller.h"
 
 namespace {
 
@@ -115,7 +116,12 @@ void EditorFrame::OnOpenIso(wxCommandEvent&) { OpenDocument(this, kTitleOpenIso,
 void EditorFrame::OnInsertFile(wxCommandEvent&) {
     const wxString path = ChooseFileToRead(this, kTitleInsert);
     if (path.empty()) return;
-    if (m_textCtrl->InsertFromFile(path, true) <= 0) Warn(kReadFailed);
+    int result = 0;
+    {
+        UndoController::Step step(m_textCtrl->History());  // one step, with the selection it replaces
+        result = m_textCtrl->InsertFromFile(path, true);
+    }
+    if (result <= 0) Warn(kReadFailed);
 }
 
 void EditorFrame::OnSave(wxCommandEvent&) { SaveDocument(this, kTitleSave, true); }

@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #endif
 
+#include <iterator>
 #include <vector>
 
 #include "app/globals.h"
@@ -18,6 +19,7 @@
 #include "app/recovery_keeper.h"
 #include "platform/message_box.h"
 #include "text/file_text_ctrl.h"
+#include "text/undo_controller.h"
 
 wxBEGIN_EVENT_TABLE(EditorFrame, wxFrame)
     EVT_MENU(ID_FILE_NEW, EditorFrame::OnNew)
@@ -33,6 +35,8 @@ wxBEGIN_EVENT_TABLE(EditorFrame, wxFrame)
     EVT_MENU(ID_EDIT_CUT, EditorFrame::OnCut)
     EVT_MENU(ID_EDIT_COPY, EditorFrame::OnCopy)
     EVT_MENU(ID_EDIT_PASTE, EditorFrame::OnPaste)
+    EVT_MENU(ID_EDIT_UNDO, EditorFrame::OnUndo)
+    EVT_MENU(ID_EDIT_REDO, EditorFrame::OnRedo)
     EVT_MENU(ID_FIND, EditorFrame::OnFind)
     EVT_MENU(ID_FIND_NEXT, EditorFrame::OnFindNext)
     EVT_MENU(ID_REPLACE, EditorFrame::OnReplace)
@@ -134,6 +138,13 @@ struct KeyCommand {
     int id;
 };
 
+// Keys without a menu item: undo and redo.
+const KeyCommand kKeyOnlyCommands[] = {
+    {wxMOD_CONTROL, 'Z', ID_EDIT_UNDO},
+    {wxMOD_CONTROL, 'Y', ID_EDIT_REDO},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'Z', ID_EDIT_REDO},
+};
+
 // The key of an accelerator text ("Ctrl-N", "F3"; a menu label's part after
 // the tab), as wx parses it for the menus. false when there is none.
 bool ParseKey(const wxString& text, int id, KeyCommand* out) {
@@ -158,7 +169,8 @@ void AddMenuKeys(const MenuRow (&rows)[N], std::vector<KeyCommand>* keys) {
     }
 }
 
-// Every key of the main window: the accelerators of the menu table.
+// Every key of the main window: the accelerators of the menu table and
+// the keys without a menu item.
 const std::vector<KeyCommand>& KeyCommands() {
     static const std::vector<KeyCommand> keys = [] {
         std::vector<KeyCommand> all;
@@ -167,6 +179,7 @@ const std::vector<KeyCommand>& KeyCommands() {
         AddMenuKeys(kFindMenu, &all);
         AddMenuKeys(kOptionsMenu, &all);
         AddMenuKeys(kHelpMenu, &all);
+        all.insert(all.end(), std::begin(kKeyOnlyCommands), std::end(kKeyOnlyCommands));
         return all;
     }();
     return keys;
@@ -240,9 +253,15 @@ void EditorFrame::OnCopy(wxCommandEvent&) {
 }
 
 void EditorFrame::OnCut(wxCommandEvent&) {
-    if (m_textCtrl->CanCut()) m_textCtrl->Cut();
+    if (!m_textCtrl->CanCut()) return;
+    UndoController::Step step(m_textCtrl->History());
+    m_textCtrl->Cut();
 }
 
 void EditorFrame::OnPaste(wxCommandEvent&) {
     if (m_textCtrl->CanPaste()) m_textCtrl->Paste();
 }
+
+void EditorFrame::OnUndo(wxCommandEvent&) { m_textCtrl->History().Undo(); }
+
+void EditorFrame::OnRedo(wxCommandEvent&) { m_textCtrl->History().Redo(); }

@@ -36,6 +36,9 @@ public:
     void OnCut(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
+    // Undo and redo (keys only).
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
 
     // Find and replace (search/).
     void OnFind(wxCommandEvent& event);

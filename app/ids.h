@@ -29,6 +29,9 @@ enum CommandId {
     ID_OPT_LANG_SWITCH = 125,
     ID_HELP_MANUAL = 127,
     ID_HELP_ABOUT = 128,
+    // Keys only, no menu item.
+    ID_EDIT_UNDO = 140,
+    ID_EDIT_REDO = 141,
 };
 
 // Shared window identifier of the separator lines in the dialogs.

@@ -1,6 +1,8 @@
 // Cost of the editor control's per-key work in a small and a large
 // document: the key release (page, line and column fields; unchanged, and
 // changed by a caret move) and the character handler; then the whole-text exchange at the control boundary.
+// The per-key costs and typing (one character inserted as a user action)
+// are measured with the undo history recording and stopped.
 // The real editor is started on a private virtual X display.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "tests/xvfb_server.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
+#include "text/undo_controller.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
@@ -58,13 +61,18 @@ std::size_t g_loadedSize = 0;
 
 void Load(std::size_t size) {
     if (g_loadedSize == size) return;
+    TextBuffer::OriginScope load(g_text->Buffer(), EditOrigin::Load);
     g_text->SetCp1253Value(MakeDocument(size));
     g_loadedSize = size;
     g_text->SetInsertionPoint(g_text->GetLastPosition() / 2);  // caret in the middle
 }
 
+// The second argument: 1 with the undo history recording, 0 without.
+void Recording(benchmark::State& state) { g_text->History().SetRecording(state.range(1) != 0); }
+
 void KeyRelease(benchmark::State& state) {
     Load(state.range(0));
+    Recording(state);
     for (auto _ : state) {
         wxKeyEvent up(wxEVT_KEY_UP);
         up.SetEventObject(g_text);
@@ -78,6 +86,7 @@ void KeyRelease(benchmark::State& state) {
 // are redrawn, as when the user moves through the text.
 void KeyReleaseCaretMoved(benchmark::State& state) {
     Load(state.range(0));
+    Recording(state);
     const long middle = g_text->GetLastPosition() / 2;
     const long positions[2] = {middle, middle + 203};
     int turn = 0;
@@ -94,6 +103,7 @@ void KeyReleaseCaretMoved(benchmark::State& state) {
 
 void CharHandler(benchmark::State& state) {
     Load(state.range(0));
+    Recording(state);
     for (auto _ : state) {
         wxKeyEvent c(wxEVT_CHAR);
         c.m_keyCode = 'a';
@@ -101,6 +111,23 @@ void CharHandler(benchmark::State& state) {
         c.SetEventObject(g_text);
         g_text->ProcessWindowEvent(c);
     }
+}
+
+// One typed character in the middle of the text, as the control's key
+// handling makes it: one user action around the insertion (the history's
+// step; nothing when it is stopped). The characters run together into one
+// typing step, as when the user types a word.
+void Typing(benchmark::State& state) {
+    Load(state.range(0));
+    Recording(state);
+    UndoController& undo = g_text->History();
+    const std::string letter = "\xE1";  // α
+    for (auto _ : state) {
+        UndoController::Step step(undo);
+        g_text->WriteCp1253Text(letter);
+    }
+    state.counters["steps"] = static_cast<double>(undo.Steps().UndoCount());
+    g_loadedSize = 0;  // the text grew: a fresh one for the next
 }
 
 // The control's own part of a whole-text fetch (GTK's text and wx's UTF-8
@@ -157,9 +184,14 @@ int main(int argc, char** argv) {
     const long sizes[] = {1024, 20L << 20};
     for (long size : sizes) {
         const std::string suffix = size < (1 << 20) ? "/1KB" : "/20MB";
-        benchmark::RegisterBenchmark(("KeyRelease" + suffix).c_str(), KeyRelease)->Arg(size);
-        benchmark::RegisterBenchmark(("KeyReleaseCaretMoved" + suffix).c_str(), KeyReleaseCaretMoved)->Arg(size);
-        benchmark::RegisterBenchmark(("CharHandler" + suffix).c_str(), CharHandler)->Arg(size);
+        for (int history : {0, 1}) {
+            const std::string h = history ? "/history" : "/nohistory";
+            benchmark::RegisterBenchmark(("KeyRelease" + suffix + h).c_str(), KeyRelease)->Args({size, history});
+            benchmark::RegisterBenchmark(("KeyReleaseCaretMoved" + suffix + h).c_str(), KeyReleaseCaretMoved)
+                ->Args({size, history});
+            benchmark::RegisterBenchmark(("CharHandler" + suffix + h).c_str(), CharHandler)->Args({size, history});
+            benchmark::RegisterBenchmark(("Typing" + suffix + h).c_str(), Typing)->Args({size, history});
+        }
         benchmark::RegisterBenchmark(("FetchWholeText" + suffix).c_str(), FetchWholeText)
             ->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("FetchValueOnly" + suffix).c_str(), FetchValueOnly)

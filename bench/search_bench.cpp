@@ -37,6 +37,7 @@
 #include "text/cp1253_unicode.h"
 #include "text/cp1253_utf8.h"
 #include "text/file_text_ctrl.h"
+#include "text/undo_controller.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
@@ -206,7 +207,9 @@ int main(int argc, char** argv) {
                 runs, retain ? " after a warm-up, heap retained" : "");
 
     const std::string expectedUtf8 = Cp1253ToUtf8(expected);
+    // As Open loads a document: no undo step.
     auto load = [&] {
+        TextBuffer::OriginScope asLoad(ctrl->Buffer(), EditOrigin::Load);
         ctrl->SetCp1253Value(doc);
         Settle();
     };
@@ -215,8 +218,8 @@ int main(int argc, char** argv) {
     hook.answer = wxString(Cp1253ToWide(replacement));
 
     std::vector<double> gtkFetch, gtkInsert, replaceAllCommand, replaceNextCommand, toBytes, replaceCore, toUtf8,
-        findNextFirst, findNextAgain, findNextMiss, fetchText;
-    bool replacedRight = true, foundRight = true;
+        findNextFirst, findNextAgain, findNextMiss, fetchText, replaceNoHistory, undoReplaceAll, redoReplaceAll;
+    bool replacedRight = true, foundRight = true, undoneRight = true;
     for (int run = 0; run < runs + (retain ? 1 : 0); ++run) {
         // The reference: GTK's own fetch and insert of the same texts.
         load();
@@ -232,6 +235,21 @@ int main(int argc, char** argv) {
         replaceAllCommand.push_back(Seconds([&] { Command(frame, ID_REPLACE_ALL); }));
         Settle();
         replacedRight = replacedRight && ctrl->GetCp1253Value() == expected;
+
+        // Undo of that Replace all (Ctrl-Z) and its redo (Ctrl-Y).
+        undoReplaceAll.push_back(Seconds([&] { Command(frame, ID_EDIT_UNDO); }));
+        Settle();
+        undoneRight = undoneRight && ctrl->GetCp1253Value() == doc;
+        redoReplaceAll.push_back(Seconds([&] { Command(frame, ID_EDIT_REDO); }));
+        Settle();
+        undoneRight = undoneRight && ctrl->GetCp1253Value() == expected;
+
+        // Replace all with the undo history stopped.
+        load();
+        ctrl->History().SetRecording(false);
+        replaceNoHistory.push_back(Seconds([&] { Command(frame, ID_REPLACE_ALL); }));
+        ctrl->History().SetRecording(true);
+        Settle();
 
         // Our own share of it, piece by piece.
         std::string text, result, back;
@@ -270,12 +288,13 @@ int main(int argc, char** argv) {
     }
     if (retain) {
         for (auto* v : {&gtkFetch, &gtkInsert, &replaceAllCommand, &replaceNextCommand, &toBytes, &replaceCore, &toUtf8,
-                        &findNextFirst, &findNextAgain, &findNextMiss, &fetchText})
+                        &findNextFirst, &findNextAgain, &findNextMiss, &fetchText, &replaceNoHistory, &undoReplaceAll,
+                        &redoReplaceAll})
             v->erase(v->begin());  // the warm-up run
     }
-    if (!replacedRight || !foundRight) {
-        std::fprintf(stderr, "wrong result: replace %s, find next %s\n", replacedRight ? "ok" : "WRONG",
-                     foundRight ? "ok" : "WRONG");
+    if (!replacedRight || !foundRight || !undoneRight) {
+        std::fprintf(stderr, "wrong result: replace %s, find next %s, undo/redo %s\n", replacedRight ? "ok" : "WRONG",
+                     foundRight ? "ok" : "WRONG", undoneRight ? "ok" : "WRONG");
         return 1;
     }
 
@@ -293,7 +312,12 @@ int main(int argc, char** argv) {
     Row("  ours: bytes to UTF-8", Median(toUtf8), mb);
     Row("  ours: total", own, mb);
     Row("whole command (F7)", command, mb);
-    std::printf("  whole command / reference: %.2f\n\n", command / reference);
+    std::printf("  whole command / reference: %.2f\n", command / reference);
+    Row("whole command (F7), undo history stopped", Median(replaceNoHistory), mb);
+    std::printf("  with history / without: %.2f\n", command / Median(replaceNoHistory));
+    Row("undo of Replace all (Ctrl-Z)", Median(undoReplaceAll), expected.size() / 1e6);
+    Row("redo of Replace all (Ctrl-Y)", Median(redoReplaceAll), mb);
+    std::printf("  undo / whole command: %.2f\n\n", Median(undoReplaceAll) / command);
 
     std::printf("Replace next (the first occurrence)\n");
     Row("whole command", Median(replaceNextCommand), mb);

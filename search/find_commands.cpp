@@ -14,6 +14,7 @@
 #include "search/search.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
+#include "text/undo_controller.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ void ShowHit(FileTextCtrl* ctrl, std::int32_t offset) {
 
 // Replaces the first or every occurrence and puts the whole text back,
 // also when nothing was found; stops when the text cannot be fetched.
+// The whole command is one step of the undo history.
 void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
+    UndoController::Step step(ctrl->History());
     const std::string* text = ctrl->DocumentText();
     if (!text) return;
     std::string result =

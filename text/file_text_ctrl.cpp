@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "text/cp1253_utf8.h"
 #include "text/position.h"
+#include "text/undo_controller.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(FileTextCtrl, wxTextCtrl);
 
@@ -32,6 +33,7 @@ FileTextCtrl::FileTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
       m_codePage(737),
       m_buffer(new TextBuffer(this)) {
     m_buffer->AddListener(this);
+    m_undo.reset(new UndoController(this));
 }
 
 FileTextCtrl::~FileTextCtrl() {

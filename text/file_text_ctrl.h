@@ -14,6 +14,8 @@
 #include "text/text_buffer.h"
 #include "text/text_file.h"  // FileType
 
+class UndoController;
+
 class FileTextCtrl : public wxTextCtrl, private TextEditListener {
 public:
     FileTextCtrl();
@@ -23,6 +25,8 @@ public:
 
     // Every change of the text, with who made it.
     TextBuffer& Buffer() { return *m_buffer; }
+    // Undo and redo of those changes.
+    UndoController& History() { return *m_undo; }
 
     // The whole text in Windows Greek, LF line ends, for a command that
     // works on it: the one way to ask for it. nullptr when it cannot be had
@@ -109,6 +113,7 @@ private:
     void ApplyDefaultStyle(long from, long to);
 
     std::unique_ptr<TextBuffer> m_buffer;
+    std::unique_ptr<UndoController> m_undo;  // listens to m_buffer: goes first
     KeyboardLayout* m_layout = &SystemKeyboardLayout();
     // The layout that was active before the Greek one, shared by both exchanges.
     KeyboardLayout::Handle m_previousLayout = 0;

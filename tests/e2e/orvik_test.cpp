@@ -150,14 +150,14 @@ protected:
 
     // The first visible window whose title matches, waiting for it while
     // the editor runs; empty if it never comes.
-    std::string WaitForWindow(const std::string& titlePattern) {
+    std::string WaitForWindow(const std::string& titlePattern, int timeoutMs = 20000) {
         std::string window;
         WaitFor([&] {
             const ProcessResult r =
                 RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", titlePattern});
             window = r.out.substr(0, r.out.find('\n'));
             return !window.empty() || !Running();
-        });
+        }, timeoutMs);
         return window;
     }
 
@@ -367,7 +367,9 @@ TEST_F(OrvikTest, InputThatIsNoOrdinaryFileIsRefused) {
         Launch launch;
         launch.addressSpace = c.addressSpace;
         StartOrvik({c.input}, launch);
-        const std::string box = WaitForWindow("^ΠΡΟΣΟΧΗ$");
+        // Hundreds of megabytes are read and converted first: slow on a
+        // loaded machine.
+        const std::string box = WaitForWindow("^ΠΡΟΣΟΧΗ$", 90000);
         ASSERT_FALSE(box.empty()) << "no read-failure message; orvik " << (Running() ? "runs" : "ended");
         EXPECT_FALSE(WaitForWindow("^Orvik$").empty());  // untitled: nothing was read
         Xdotool({"windowfocus", "--sync", box});

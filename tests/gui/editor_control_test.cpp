@@ -68,7 +68,7 @@ TEST_F(EditorTest, KeysThatReachTheControlMarkTheDocumentChanged) {
 
 TEST_F(EditorTest, AcceleratorsRunTheirCommandAndNeverReachTheControl) {
     StartEditor();
-    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_HELP_ABOUT);
+    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_EDIT_REDO);
     struct Case {
         int key, modifiers, id;
     };
@@ -80,7 +80,8 @@ TEST_F(EditorTest, AcceleratorsRunTheirCommandAndNeverReachTheControl) {
         {WXK_F3, 0, ID_FIND},                 {WXK_F4, 0, ID_FIND_NEXT},
         {WXK_F5, 0, ID_REPLACE},              {WXK_F6, 0, ID_REPLACE_NEXT},
         {WXK_F7, 0, ID_REPLACE_ALL},          {WXK_F2, 0, ID_HELP_MANUAL},
-        {WXK_F1, 0, ID_HELP_ABOUT},
+        {WXK_F1, 0, ID_HELP_ABOUT},           {'Z', wxMOD_CONTROL, ID_EDIT_UNDO},
+        {'Y', wxMOD_CONTROL, ID_EDIT_REDO},   {'Z', wxMOD_CONTROL | wxMOD_SHIFT, ID_EDIT_REDO},
     };
     SetClipboardText("pasted");
     for (const Case& c : cases) {
@@ -506,10 +507,11 @@ TEST_F(EditorTest, AcceleratorsWorkWithTheGreekKeyboardGroupActive) {
     EXPECT_EQ(Text()->GetValue().utf8_string(), "αβψ");
     EXPECT_FALSE(Text()->m_saved);
 
-    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_HELP_ABOUT);
+    CommandRecorder commands(m_frame, ID_FILE_NEW, ID_EDIT_REDO);
     const struct {
         int key, id;
-    } cases[] = {{'S', ID_FILE_SAVE}, {'C', ID_EDIT_COPY}, {'V', ID_EDIT_PASTE}, {'Q', ID_FILE_EXIT}};
+    } cases[] = {{'S', ID_FILE_SAVE}, {'C', ID_EDIT_COPY}, {'V', ID_EDIT_PASTE}, {'Q', ID_FILE_EXIT},
+                 {'Z', ID_EDIT_UNDO},  {'Y', ID_EDIT_REDO}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         Text()->m_saved = true;
