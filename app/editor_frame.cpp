@@ -204,6 +204,10 @@ EditorFrame::EditorFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     : wxFrame(parent, id, title, pos, size, style), m_textCtrl(nullptr), m_help(wxHF_DEFAULT_STYLE) {
     m_textCtrl = new FileTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize,
                                   wxTE_MULTILINE | wxTE_RICH | wxHSCROLL | wxVSCROLL);
+    m_textCtrl->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+        m_heldReturn.OnKeyUp(event);
+        event.Skip();
+    });
 
     CreateStatusBar(5, wxST_SIZEGRIP);
     const int widths[5] = {-1, 110, 130, 60, 70};
@@ -232,6 +236,7 @@ void EditorFrame::BuildMenuBar() {
 // Ctrl-X, Ctrl-V and F7 for itself. So every key of KeyCommands() is
 // recognised here, before the control, and run as its command.
 void EditorFrame::OnCharHook(wxKeyEvent& event) {
+    if (m_heldReturn.IsRepeatFromDialog(event)) return;
     const int modifiers = event.GetModifiers();
     int key = event.GetKeyCode();
     if ((modifiers & wxMOD_CONTROL) && !(key >= 'A' && key <= 'Z')) key = LatinLetterOfKey(event);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <wx/frame.h>
+#include "app/held_return_guard.h"
 #include "prefs/help_controller.h"
 
 class FileTextCtrl;
@@ -74,6 +75,8 @@ public:
 private:
     void BuildMenuBar();
     void OnCharHook(wxKeyEvent& event);
+
+    HeldReturnGuard m_heldReturn;
 
     wxDECLARE_EVENT_TABLE();
 };

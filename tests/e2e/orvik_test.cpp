@@ -162,13 +162,16 @@ protected:
     }
 
     // In the open dialog now showing (it starts in the editor's working
-    // folder), the first row of the list, as a user picks it.
+    // folder), the first row of the list, as a user picks it: Return is
+    // held a second, long enough for the X server to repeat it.
     void PickFirstRow(const std::string& dialog) {
         Xdotool({"windowfocus", "--sync", dialog});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Xdotool({"key", "--clearmodifiers", "Home"});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Xdotool({"key", "--clearmodifiers", "Return"});
+        Xdotool({"keydown", "Return"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Xdotool({"keyup", "Return"});
     }
 
     static std::string WindowTitle(const std::string& window) {
@@ -441,13 +444,12 @@ TEST_F(OrvikTest, NamesPickedInTheOpenDialogAreTheirBytes) {
         ASSERT_FALSE(opened.empty()) << "nothing was opened";
         EXPECT_EQ(WindowTitle(opened), "Orvik - " + folder + "/" + c.shown);
         Xdotool({"windowfocus", "--sync", opened});
-        // The Return that picked the row can also reach the editor as a
-        // line break at the start (the same on the editor before this
-        // change); BackSpace takes it away, or does nothing at the start.
-        Xdotool({"key", "--clearmodifiers", "BackSpace"});
+        // The held Return that picked the row put nothing into the text;
+        // once it is up, the next Return is a line break again.
         Xdotool({"key", "--clearmodifiers", "x"});
+        Xdotool({"key", "--clearmodifiers", "Return"});
         Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(folder + "/" + c.name) == "x\x80\x99\r\n"; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(folder + "/" + c.name) == "x\r\n\x80\x99\r\n"; }, 10000))
             << testing::PrintToString(ReadFile(folder + "/" + c.name));
         StopOrvik();
     }
