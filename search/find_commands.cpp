@@ -3,6 +3,7 @@
 // bytes and shows a hit by selecting it. Offsets in that text are control
 // positions (one byte per character, one per line end).
 #include <algorithm>
+#include <utility>
 
 #include <wx/textdlg.h>
 
@@ -57,12 +58,12 @@ void ReplaceInDocument(FileTextCtrl* ctrl, bool all) {
     UndoController::Step step(ctrl->History());
     const std::string* text = ctrl->DocumentText();
     if (!text) return;
-    const std::string result =
+    std::string result =
         all ? ReplaceAll(*text, g_searchText, g_replaceText) : ReplaceFirst(*text, g_searchText, g_replaceText);
     // Putting the text back puts the caret at the top: the command leaves
     // it where the user had it.
     const long caret = ctrl->GetInsertionPoint();
-    if (ctrl->SetDocumentText(result) != 1) return;
+    if (ctrl->SetDocumentText(std::move(result)) != 1) return;
     ctrl->m_saved = false;
     ctrl->SetInsertionPoint(std::min(caret, ctrl->GetLastPosition()));
 }

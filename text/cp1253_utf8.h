@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+// The length of the UTF-8 form of `size` Windows Greek bytes.
+std::size_t Cp1253Utf8Size(const char* bytes, std::size_t size);
 // Appends the UTF-8 form of `size` Windows Greek bytes to `out`.
 void AppendCp1253AsUtf8(const char* bytes, std::size_t size, std::string& out);
 std::string Cp1253ToUtf8(std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "app/editor_frame.h"
 #include "app/globals.h"
@@ -128,32 +129,28 @@ const std::string* FileTextCtrl::DocumentText() {
     return &text;
 }
 
-int FileTextCtrl::SetDocumentText(const std::string& text) {
+int FileTextCtrl::SetDocumentText(const std::string& text) { return SetDocumentText(std::string(text)); }
+
+int FileTextCtrl::SetDocumentText(std::string&& text) {
     if (!EnterGreekLayout()) return -3;
-    std::string normalised;
-    const std::string* wanted = &text;
-    if (text.find('\r') != std::string::npos) {
-        normalised = text;
-        NormaliseLineEndsToLf(normalised);
-        wanted = &normalised;
-    }
+    NormaliseLineEndsToLf(text);
     // Only the part between the common start and the common end changes.
     const std::string& now = CurrentText();
-    const std::size_t shorter = std::min(now.size(), wanted->size());
+    const std::size_t shorter = std::min(now.size(), text.size());
     const auto mismatch = std::mismatch(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(shorter),
-                                        wanted->begin());
+                                        text.begin());
     const std::size_t head = static_cast<std::size_t>(mismatch.first - now.begin());
-    const std::size_t tail = CommonTail(now, *wanted, shorter - head);
-    if (head != now.size() || head != wanted->size()) {
+    const std::size_t tail = CommonTail(now, text, shorter - head);
+    if (head != now.size() || head != text.size()) {
         TextBuffer::OriginScope command(*m_buffer, EditOrigin::Command);
         const std::string_view removed(now.data() + head, now.size() - head - tail);
-        const std::string_view inserted(wanted->data() + head, wanted->size() - head - tail);
+        const std::string_view inserted(text.data() + head, text.size() - head - tail);
         // `removed` points into the cached text, which nothing fetches
         // again before the removal has been told.
         m_buffer->Replace(static_cast<long>(head), static_cast<long>(now.size() - tail), inserted, &removed);
         ApplyDefaultStyle(static_cast<long>(head), static_cast<long>(head + inserted.size()));
         // The new text is known: it becomes the current one.
-        m_text.assign(*wanted);
+        m_text = std::move(text);
         m_textCount = m_buffer->ChangeCount();
     }
     SetInsertionPoint(0);

@@ -41,6 +41,8 @@ public:
     // one, as an edit of the program's own (EditOrigin::Command); the caret
     // goes to the start. 1 done, -3 not done (the control is then unchanged).
     int SetDocumentText(const std::string& text);
+    // The same, keeping `text` as the current text instead of a copy.
+    int SetDocumentText(std::string&& text);
 
     // The whole text as Windows Greek bytes, fetched from the control once
     // per change of the document (Buffer().ChangeCount()) and kept until the

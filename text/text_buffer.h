@@ -85,8 +85,10 @@ public:
     // Replaces the whole text with these Windows Greek bytes (CR LF and a
     // lone CR become LF): one removal and one insertion, in one pass to
     // UTF-8. The caret is left at the end of the new text; the control's
-    // owner puts it where it wants it. The second form releases the bytes
-    // before the buffer takes the text.
+    // owner puts it where it wants it. The second form, under a Load, hands
+    // the text over a piece at a time (one removal, then one insertion per
+    // megabyte), so that no whole UTF-8 copy exists beside the buffer's own,
+    // and releases the bytes; otherwise it is the first.
     void SetText(std::string_view cp1253);
     void SetText(std::string&& cp1253);
 

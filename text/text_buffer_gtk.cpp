@@ -208,18 +208,33 @@ void TextBuffer::SetText(std::string_view cp1253) {
 }
 
 void TextBuffer::SetText(std::string&& cp1253) {
-    // The listeners are told the inserted bytes unless this is a load;
-    // only then can they go before the buffer takes the text.
+    // The listeners are told the inserted bytes unless this is a load.
     if (m_origin != EditOrigin::Load) {
         SetText(std::string_view(cp1253));
         return;
     }
     NormaliseLineEndsToLf(cp1253);
-    std::string utf8 = Cp1253ToUtf8(cp1253);
+    GtkTextBuffer* buffer = m_hooks->buffer;
+    if (!buffer) {
+        std::string().swap(cp1253);
+        return;
+    }
+    EnsureRoomFor(Cp1253Utf8Size(cp1253.data(), cp1253.size()));
+    // The text goes in a piece at a time, so that while the buffer builds
+    // its own copy only one piece of the UTF-8 form exists besides the
+    // bytes (a whole UTF-8 copy is half as large again as the bytes).
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gtk_text_buffer_delete(buffer, &start, &end);
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::string utf8;
+    for (std::size_t at = 0; at < cp1253.size(); at += kPiece) {
+        utf8.clear();
+        AppendCp1253AsUtf8(cp1253.data() + at, std::min(kPiece, cp1253.size() - at), utf8);
+        gtk_text_buffer_get_end_iter(buffer, &end);
+        gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.size()));
+    }
     std::string().swap(cp1253);
-    if (!m_hooks->buffer) return;
-    EnsureRoomFor(utf8.size());
-    gtk_text_buffer_set_text(m_hooks->buffer, utf8.data(), static_cast<gint>(utf8.size()));
 }
 
 void TextBuffer::Replace(long from, long to, std::string_view cp1253, const std::string_view* removed) {

@@ -458,6 +458,11 @@ TEST_F(EditorTest, AcceleratorsWorkWithTheGreekKeyboardGroupActive) {
     if (std::system("command -v setxkbmap >/dev/null 2>&1") != 0) GTEST_SKIP() << "setxkbmap is not installed";
     // Our own display: Latin first, Greek second, Caps Lock switches.
     ASSERT_EQ(std::system("setxkbmap -layout us,gr -option grp:caps_toggle"), 0);
+    // The display outlives the test when several run in one process: the
+    // tests after this one type Latin letters with the display's own layout.
+    struct RestoreLayout {
+        ~RestoreLayout() { EXPECT_EQ(std::system("setxkbmap -layout us -option ''"), 0); }
+    } restore;
     StartEditor();
     PressKey(WXK_CAPITAL);  // to the Greek group
     Text()->SetValue("");

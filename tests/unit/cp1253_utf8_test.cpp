@@ -57,6 +57,28 @@ TEST(Cp1253Utf8, EveryByteAtEveryPlaceAroundWordEdges) {
     }
 }
 
+// Longer texts are decoded in four parts side by side, cut at character
+// starts, with eight ASCII bytes of every part at once when all four have
+// them: each byte value goes at every place of texts long enough for that,
+// around the cuts and the ends, in Latin and in mixed Greek surroundings.
+TEST(Cp1253Utf8, EveryByteAtEveryPlaceOfLongerTexts) {
+    std::string mixed;
+    for (int i = 0; mixed.size() < 83; ++i) mixed += i % 3 == 2 ? "ab " : "\xE1\xE2\xE3\xE4 ";
+    mixed.resize(83);
+    for (const std::string& background : {std::string(70, 'a'), std::string(129, 'q'), mixed}) {
+        for (int b = 0; b < 256; ++b) {
+            for (std::size_t at = 0; at < background.size(); ++at) {
+                std::string bytes = background;
+                bytes[at] = static_cast<char>(b);
+                std::string utf8;
+                for (char c : bytes) utf8 += Utf8Of(Cp1253ByteToChar(static_cast<unsigned char>(c)));
+                ASSERT_EQ(Cp1253ToUtf8(bytes), utf8) << "byte " << b << " at " << at << " of " << bytes.size();
+                ASSERT_EQ(Utf8ToCp1253(utf8), bytes) << "byte " << b << " at " << at << " of " << bytes.size();
+            }
+        }
+    }
+}
+
 TEST(Cp1253Utf8, RunsOfMultiByteCharactersAndAsciiTogether) {
     // Greek text with NUL, undefined bytes and the euro sign between runs of
     // Latin letters of every length from 0 to 17.
@@ -105,6 +127,22 @@ TEST(Cp1253Utf8, ForeignAndBrokenInputBecomesQuestionMarks) {
         for (std::size_t run = 0; run <= 9; ++run) {
             const std::string pad(run, 'x');
             EXPECT_EQ(Utf8ToCp1253(pad + c.utf8 + pad), pad + c.bytes + pad) << c.utf8 << " after " << run;
+        }
+    }
+    // At every place of a longer text (decoded in parts side by side), in
+    // Latin and in Greek surroundings: a broken sequence in any part, or
+    // across a cut, still gives the byte-by-byte result for the whole text.
+    for (const Case& c : cases) {
+        for (const std::string& letter : {std::string("x"), std::string("\xCE\xB1")}) {  // x, α
+            const std::string letterByte = letter == "x" ? "x" : "\xE1";
+            for (std::size_t before = 0; before <= 70; ++before) {
+                std::string utf8, bytes;
+                for (std::size_t i = 0; i < before; ++i) utf8 += letter, bytes += letterByte;
+                utf8 += c.utf8;
+                bytes += c.bytes;
+                for (std::size_t i = before; i < 70; ++i) utf8 += letter, bytes += letterByte;
+                EXPECT_EQ(Utf8ToCp1253(utf8), bytes) << c.utf8 << " after " << before << " letters";
+            }
         }
     }
 }
