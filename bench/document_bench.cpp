@@ -24,6 +24,7 @@
 #include <wx/init.h>
 
 #include "bench/gtk_text_reference.h"
+#include "bench/support/document.h"
 #include "platform/safe_writer.h"
 #include "text/cp1253_unicode.h"
 #include "text/cp1253_utf8.h"
@@ -56,32 +57,13 @@ Cost Measure(const std::function<void()>& work) {
 }
 
 int Generate(unsigned long long size, const char* path) {
-    std::uint32_t state = 2463534242u;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    const std::string punctuation = " .,:;-()/%*+=";
+    DocumentShape shape;
+    shape.dosGreek = shape.crlf = true;
+    const std::string doc = MakeDocument(size, shape);
     std::FILE* out = std::fopen(path, "wb");
     if (!out) return 1;
-    std::string line;
-    for (unsigned long long written = 0; written < size; written += line.size()) {
-        line.clear();
-        const std::size_t length = 70 + next() % 20;
-        while (line.size() < length) {
-            const std::uint32_t r = next() % 100;
-            if (r < 55) line += static_cast<char>(0x98 + next() % 24);       // small letters
-            else if (r < 65) line += static_cast<char>(0x80 + next() % 24);  // capitals
-            else if (r < 70) line += static_cast<char>(0xE1 + next() % 9);   // with tonos
-            else if (r < 82) line += static_cast<char>('0' + next() % 10);
-            else line += punctuation[next() % punctuation.size()];
-        }
-        line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), out);
-    }
-    return std::fclose(out) == 0 ? 0 : 1;
+    const bool written = std::fwrite(doc.data(), 1, doc.size(), out) == doc.size();
+    return std::fclose(out) == 0 && written ? 0 : 1;
 }
 
 // Lets the control do what it does after a new text (GTK lays it out in

@@ -54,9 +54,8 @@ dos="$DIR/open.txt"
 "$BENCH" gen "$OPEN_SIZE" "$dos"
 utf8="$DIR/open-utf8.txt"
 iconv -f CP737 -t UTF-8 "$dos" | sed 's/\r$//' > "$utf8"
-mkdir -p "$DIR/home/el" "$DIR/config"
-printf '[OPTIONS]\nTitle=Orvik\n\n[FILES]\nmain.htm\n' > "$DIR/home/el/orvik.hhp"
-printf '<html><body>Orvik</body></html>\n' > "$DIR/home/el/main.htm"
+mkdir -p "$DIR/home" "$DIR/config"
+cp -r "$BUILD/data/el" "$DIR/home/el"  # the shipped data folder
 
 # name, then the command: one line of startup_probe on a display of its own.
 own_display() {

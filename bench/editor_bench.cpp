@@ -19,7 +19,9 @@
 #include "app/editor_app.h"
 #include "app/editor_frame.h"
 #include "app/globals.h"
-#include "tests/xvfb_server.h"
+#include "bench/support/document.h"
+#include "tests/support/home.h"
+#include "tests/support/xvfb_server.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
 #include "text/undo_controller.h"
@@ -28,33 +30,6 @@ wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
 namespace {
 
-// A Windows Greek document of about `size` bytes: template-like lines of
-// Greek and Latin words and numbers, 60 to 90 characters each.
-std::string MakeDocument(std::size_t size) {
-    static const char* const words[] = {"ΤΙΜΟΛΟΓΙΟ", "ΠΕΛΑΤΗΣ", "ΑΞΙΑ", "ΦΠΑ", "ΣΥΝΟΛΟ", "Ημερομηνία",
-                                        "κωδικός", "@NAME@", "@DATE@", "TOTAL", "1234,56", "00017"};
-    std::string greek[12];
-    for (int i = 0; i < 12; ++i) greek[i] = WideToCp1253(wxString::FromUTF8(words[i]).ToStdWstring());
-    std::string text;
-    text.reserve(size + 128);
-    unsigned seed = 12345;
-    std::size_t lineLength = 0;
-    while (text.size() < size) {
-        seed = seed * 1103515245u + 12345u;
-        const std::string& word = greek[(seed >> 16) % 12];
-        text += word;
-        lineLength += word.size();
-        if (lineLength > 60 + (seed >> 8) % 30) {
-            text += '\n';
-            lineLength = 0;
-        } else {
-            text += ' ';
-            ++lineLength;
-        }
-    }
-    text.resize(size);
-    return text;
-}
 
 FileTextCtrl* g_text = nullptr;
 std::size_t g_loadedSize = 0;
@@ -163,16 +138,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string home = pattern;
-    wxFileName::Mkdir(home + "/el", 0700, wxPATH_MKDIR_FULL);
-    std::ofstream(home + "/el/orvik.hhp") << "[OPTIONS]\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
-    std::ofstream(home + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
-    setenv("ORVIK_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    const std::string dir = UsePrivateHome();  // the shipped data folder
+    if (dir.empty()) return 2;
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -206,6 +173,6 @@ int main(int argc, char** argv) {
     g_mainFrame->Destroy();
     wxTheApp->ProcessPendingEvents();
     wxEntryCleanup();
-    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -21,9 +21,7 @@ echo "== Per-key costs (the caret in the middle of the document)"
 
 HOME_DIR="$(mktemp -d)"
 trap 'rm -rf "$HOME_DIR"' EXIT
-mkdir -p "$HOME_DIR/el"
-printf '[OPTIONS]\nTitle=Orvik\n\n[FILES]\nmain.htm\n' > "$HOME_DIR/el/orvik.hhp"
-printf '<html><body>Orvik</body></html>\n' > "$HOME_DIR/el/main.htm"
+cp -r "$BUILD/data/el" "$HOME_DIR/el"  # the shipped data folder
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 

@@ -39,29 +39,16 @@
 #include "app/globals.h"
 #include "app/recovery_copy.h"
 #include "app/recovery_keeper.h"
+#include "bench/support/document.h"
+#include "bench/support/timing.h"
 #include "platform/write_all.h"
+#include "tests/support/files.h"
+#include "tests/support/home.h"
 #include "text/file_text_ctrl.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
 namespace {
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double Seconds(const std::function<void()>& work) {
-    const double start = ThreadSeconds();
-    work();
-    return ThreadSeconds() - start;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Settle() {
     for (int quiet = 0; quiet < 3;) {
@@ -73,57 +60,15 @@ void Settle() {
     }
 }
 
-// Template-like lines of Greek and Latin words (Windows Greek = ISO 8859-7
-// for these letters), 60 to 90 characters each.
-std::string MakeDocument(std::size_t size) {
-    const std::vector<std::string> words = {"\xD4\xC9\xCC\xCF\xCB\xCF\xC3\xC9\xCF", "\xD0\xC5\xCB\xC1\xD4\xC7\xD3",
-                                            "\xC1\xDE\xC9\xC1", "\xF6\xF0\xE1", "@NAME@", "@DATE@", "1234,56",
-                                            "00017", "\xea\xf9\xe4\xe9\xea\xfc\xf2"};
-    std::string text;
-    text.reserve(size + 128);
-    unsigned seed = 12345;
-    std::size_t column = 0;
-    while (text.size() < size) {
-        seed = seed * 1103515245u + 12345u;
-        const std::string& w = words[(seed >> 16) % words.size()];
-        text += w;
-        column += w.size();
-        if (column > 60 + (seed >> 8) % 30) {
-            text += '\n';
-            column = 0;
-        } else {
-            text += ' ';
-            ++column;
-        }
-    }
-    text.resize(size);
-    text.back() = '\n';
-    return text;
-}
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string dir = pattern;
-    const std::string home = dir + "/home";
-    wxFileName::Mkdir(home + "/el", 0700, wxPATH_MKDIR_FULL);
-    std::ofstream(home + "/el/orvik.hhp") << "[OPTIONS]\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
-    std::ofstream(home + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
-    setenv("HOME", home.c_str(), 1);
-    setenv("ORVIK_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    const std::string dir = UsePrivateHome();  // the shipped data folder
+    if (dir.empty()) return 2;
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

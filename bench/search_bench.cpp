@@ -33,6 +33,9 @@
 #include "app/globals.h"
 #include "app/ids.h"
 #include "bench/gtk_text_reference.h"
+#include "bench/support/document.h"
+#include "bench/support/timing.h"
+#include "tests/support/home.h"
 #include "search/search.h"
 #include "text/cp1253_unicode.h"
 #include "text/cp1253_utf8.h"
@@ -43,25 +46,8 @@ wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 
 namespace {
 
-// Times are the CPU time of this (the GUI) thread: the machine is shared,
-// and waiting for a core is no part of any command. Everything measured
-// here runs on this thread, the control's work included.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double Seconds(const std::function<void()>& work) {
-    const double start = ThreadSeconds();
-    work();
-    return ThreadSeconds() - start;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+// Times are the CPU time of this (the GUI) thread (bench/support/timing.h):
+// everything measured here runs on this thread, the control's work included.
 
 // Answers every text-entry dialog with the replacement text.
 class AnswerTextEntry : public wxModalDialogHook {
@@ -98,46 +84,6 @@ void Command(EditorFrame* frame, int id) {
     frame->ProcessWindowEvent(event);
 }
 
-// Lines of Greek words, one occurrence of `target` in every 100 bytes or so.
-std::string MakeDocument(std::size_t size, std::size_t occurrences, const std::string& target) {
-    const std::vector<std::string> words = {
-        "\xD0\xCF\xD3\xCF",          // ΠΟΣΟ
-        "\xe1\xf0\xef\xe8\xde\xea\xe7",  // αποθήκη
-        "\xd4\xc9\xcc\xc7",          // ΤΙΜΗ
-        "\xe5\xe9\xe4\xef\xf2",      // ειδος
-        "12.345,67", "@@", "%-10s", "\xc1\xd1.",  // ΑΡ.
-    };
-    const std::size_t every = size / occurrences;
-    std::string doc;
-    doc.reserve(size + 256);
-    unsigned seed = 12345;
-    std::size_t column = 0;
-    while (doc.size() < size) {
-        const std::size_t blockEnd = std::min(size, doc.size() + every);
-        doc += target;
-        doc += ' ';
-        column += target.size() + 1;
-        while (doc.size() + 16 < blockEnd) {
-            seed = seed * 1103515245u + 12345u;
-            const std::string& w = words[(seed >> 16) % words.size()];
-            doc += w;
-            column += w.size();
-            if (column > 95) {
-                doc += '\n';
-                column = 0;
-            } else {
-                doc += ' ';
-                ++column;
-            }
-        }
-        while (doc.size() < blockEnd) doc += '.';
-        doc += '\n';
-        column = 0;
-    }
-    doc.resize(size);
-    doc.back() = '\n';
-    return doc;
-}
 
 void Row(const char* name, double seconds, double megabytes) {
     std::printf("  %-44s %8.1f ms", name, seconds * 1000);
@@ -160,18 +106,9 @@ int main(int argc, char** argv) {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
 
-    // A private home with the smallest help book, so that start-up asks nothing.
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string home = std::string(pattern) + "/home";
-    wxFileName::Mkdir(home + "/el", 0700, wxPATH_MKDIR_FULL);
-    std::ofstream(home + "/el/orvik.hhp") << "[OPTIONS]\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
-    std::ofstream(home + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
-    setenv("HOME", home.c_str(), 1);
-    setenv("ORVIK_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (std::string(pattern) + "/config").c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    // A private home with the shipped data folder, so that start-up asks nothing.
+    const std::string dir = UsePrivateHome();
+    if (dir.empty()) return 2;
 
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -191,7 +128,10 @@ int main(int argc, char** argv) {
     const char* sizeMb = std::getenv("SIZE_MB");
     const std::size_t size = static_cast<std::size_t>((sizeMb ? std::atof(sizeMb) : 20.0) * (1 << 20));
     const std::size_t occurrences = std::max<std::size_t>(1, size / 105);
-    const std::string doc = MakeDocument(size, occurrences, search);
+    DocumentShape shape;
+    shape.target = search;
+    shape.targetEvery = size / occurrences;
+    const std::string doc = MakeDocument(size, shape);
     const std::string expected = ReplaceAll(doc, search, replacement);
     const std::string expectedFirst = ReplaceFirst(doc, search, replacement);
     std::size_t count = 0, last = kNotFound, beforeLast = kNotFound;
@@ -332,6 +272,6 @@ int main(int argc, char** argv) {
     frame->Destroy();
     Settle();
     wxEntryCleanup();
-    wxFileName::Rmdir(pattern, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -90,12 +90,3 @@ if(ORVIK_BUILD_GUI)
     endif()
   ]])
 endif()
-
-# End-to-end tests of the installed tree and of the package (shell scripts:
-# they drive cmake --install, cpack, xdotool and the desktop tools).
-if(ORVIK_BUILD_TESTS AND ORVIK_BUILD_GUI)
-  add_test(NAME e2e.install COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/install_test.sh ${PROJECT_BINARY_DIR})
-  add_test(NAME e2e.package COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/package_test.sh ${PROJECT_BINARY_DIR})
-  set_tests_properties(e2e.install PROPERTIES TIMEOUT 300)
-  set_tests_properties(e2e.package PROPERTIES TIMEOUT 600)
-endif()

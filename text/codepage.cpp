@@ -58,15 +58,7 @@ void MapText(const ByteMap& m, char* text) {
 
 void MapRange(const ByteMap& m, char* data, std::size_t size) {
     unsigned char* p = reinterpret_cast<unsigned char*>(data);
-    unsigned char* const end = p + size;
-    // Eight independent lookups per round keep the loads in flight.
-    for (; end - p >= 8; p += 8) {
-        const unsigned char a = m.to[p[0]], b = m.to[p[1]], c = m.to[p[2]], d = m.to[p[3]];
-        const unsigned char e = m.to[p[4]], f = m.to[p[5]], g = m.to[p[6]], h = m.to[p[7]];
-        p[0] = a; p[1] = b; p[2] = c; p[3] = d;
-        p[4] = e; p[5] = f; p[6] = g; p[7] = h;
-    }
-    for (; p < end; ++p) *p = m.to[*p];
+    for (unsigned char* const end = p + size; p < end; ++p) *p = m.to[*p];
 }
 
 }  // namespace

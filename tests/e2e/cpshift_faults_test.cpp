@@ -24,7 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -54,24 +55,8 @@ protected:
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static Names ListOf(const std::string& dir) {
-        Names names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Get(const std::string& name) const { return ReadFile(Path(name)); }
+    static Names ListOf(const std::string& dir) { return FolderNames(dir); }
     Names List() const { return ListOf(m_dir); }
 
     ProcessResult Run(std::vector<std::string> args) const {

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -44,24 +45,8 @@ protected:
         std::ofstream(Path(name), std::ios::binary) << bytes;
         ASSERT_EQ(::chmod(Path(name).c_str(), mode), 0);
     }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    Names List(const std::string& sub = "") const {
-        Names names;
-        if (DIR* d = ::opendir((sub.empty() ? m_dir : Path(sub)).c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Get(const std::string& name) const { return ReadFile(Path(name)); }
+    Names List(const std::string& sub = "") const { return FolderNames(sub.empty() ? m_dir : Path(sub)); }
     struct stat Stat(const std::string& name) const {
         struct stat st {};
         EXPECT_EQ(::lstat(Path(name).c_str(), &st), 0) << name;

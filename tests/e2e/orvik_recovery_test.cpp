@@ -24,43 +24,18 @@
 #include <vector>
 
 #include "app/recovery_copy.h"
-#include "tests/e2e/process.h"
-#include "tests/xvfb_server.h"
+#include "tests/support/editor_launcher.h"
+#include "tests/support/files.h"
 
 #ifdef ORVIK_PATH
 
 namespace {
 
-constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kOfferTitle = "^ΑΝΑΚΤΗΣΗ ΚΕΙΜΕΝΟΥ$";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// The visible window whose title matches, or empty.
-std::string FindWindow(const std::string& titlePattern) {
-    const ProcessResult r = RunProcess({kXdotool, "search", "--onlyvisible", "--name", titlePattern});
-    return r.out.substr(0, r.out.find('\n'));
-}
+std::string FindWindow(const std::string& titlePattern) { return EditorLauncher::FindWindow(titlePattern); }
 
 // A DOS Greek template with CR LF line ends: "ΑΒΓ 12", "αβγ.".
 const std::string kOriginal = "\x80\x81\x82 12\r\n\x98\x99\x9A.\r\n";
@@ -68,80 +43,24 @@ const std::string kOriginal = "\x80\x81\x82 12\r\n\x98\x99\x9A.\r\n";
 class OrvikRecoveryTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (access(kXdotool, X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        std::string error;
-        ASSERT_TRUE(m_xvfb.Start(&error)) << error;
-        std::string tmpl = testing::TempDir() + "orvik-recovery.XXXXXX";
-        ASSERT_NE(::mkdtemp(&tmpl[0]), nullptr);
-        m_dir = tmpl;
-        m_home = m_dir + "/home";
-        ASSERT_EQ(std::system(("mkdir -p '" + m_home + "/el'").c_str()), 0);
-        WriteFile(m_home + "/el/orvik.hhp", "[OPTIONS]\nContents file=toc.hhc\nTitle=Orvik\n\n[FILES]\nmain.htm\n");
-        WriteFile(m_home + "/el/toc.hhc", "<html><body><ul></ul></body></html>\n");
-        WriteFile(m_home + "/el/main.htm", "<html><body>Orvik</body></html>\n");
-        m_recovery = m_dir + "/state/orvik/recovery";
-    }
-
-    void TearDown() override {
-        for (pid_t pid : m_pids) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (!m_dir.empty()) std::system(("rm -rf '" + m_dir + "'").c_str());
+        if (!EditorLauncher::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        const std::string error = m_editor.Prepare();
+        ASSERT_TRUE(error.empty()) << error;
+        m_dir = m_editor.Dir();
+        m_recovery = m_editor.StateFolder() + "/orvik/recovery";
     }
 
     pid_t StartOrvik(const std::vector<std::string>& args = {}) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            setenv("HOME", m_home.c_str(), 1);
-            setenv("ORVIK_HOME", m_home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
-            setenv("XDG_STATE_HOME", (m_dir + "/state").c_str(), 1);
-            setenv("GDK_BACKEND", "x11", 1);
-            setenv("NO_AT_BRIDGE", "1", 1);
-            setenv("GSETTINGS_BACKEND", "memory", 1);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            std::vector<char*> argv = {const_cast<char*>(ORVIK_PATH)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        if (pid > 0) m_pids.push_back(pid);
-        return pid;
+        EditorLauncher::Options quiet;
+        quiet.quiet = true;
+        return m_editor.Start(args, quiet);
     }
 
     // Exit status (128 + signal when a signal ended it), -1 on time-out.
-    int WaitForExit(pid_t pid, int timeoutMs = 20000) {
-        int result = -1;
-        WaitFor(
-            [&] {
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) != pid) return false;
-                result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            },
-            timeoutMs);
-        if (result >= 0) m_pids.erase(std::remove(m_pids.begin(), m_pids.end(), pid), m_pids.end());
-        return result;
-    }
-
-    bool Alive(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
-
-    std::string WaitForWindow(const std::string& title, pid_t pid) {
-        std::string window;
-        WaitFor([&] { return !(window = FindWindow(title)).empty() || !Alive(pid); });
-        return window;
-    }
-
-    void Xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> command = {kXdotool};
-        command.insert(command.end(), args.begin(), args.end());
-        const ProcessResult r = RunProcess(command);
-        EXPECT_EQ(r.status, 0) << r.err;
-    }
+    int WaitForExit(pid_t pid, int timeoutMs = 20000) { return m_editor.WaitForExit(pid, timeoutMs); }
+    bool Alive(pid_t pid) { return m_editor.Running(pid); }
+    std::string WaitForWindow(const std::string& title, pid_t pid) { return m_editor.WaitForWindow(title, pid); }
+    static void Xdotool(const std::vector<std::string>& args) { EditorLauncher::Xdotool(args); }
 
     // Types into the window and gives the editor time to take the keys.
     void TypeInto(const std::string& window, const std::string& text) {
@@ -161,13 +80,8 @@ protected:
 
     std::vector<std::string> Copies() const {
         std::vector<std::string> names;
-        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(m_recovery.c_str()), ::closedir);
-        if (!d) return names;
-        while (const dirent* e = ::readdir(d.get())) {
-            const std::string name = e->d_name;
+        for (const std::string& name : FolderNames(m_recovery))
             if (name.size() > 5 && name.compare(name.size() - 5, 5, ".copy") == 0) names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -184,9 +98,8 @@ protected:
     // SIGKILL and a lost display, only once its copy has been written.
     void LeaveUnsavedText(const std::string& path, int signal, const std::string& typed);
 
-    XvfbServer m_xvfb;
-    std::string m_dir, m_home, m_recovery;
-    std::vector<pid_t> m_pids;
+    EditorLauncher m_editor{ORVIK_PATH};
+    std::string m_dir, m_recovery;
 };
 
 // The text of the template with the typed characters at its end, as saved.
@@ -204,7 +117,7 @@ void OrvikRecoveryTest::LeaveUnsavedText(const std::string& path, int signal, co
     TypeInto(window, typed);
     if (signal == SIGKILL || signal == 0) {
         // The copy is written about 5 seconds after the typing stops.
-        ASSERT_TRUE(WaitFor([&] { return Copies().size() == 1; }, 20000)) << "no copy was written";
+        ASSERT_TRUE(WaitUntil([&] { return Copies().size() == 1; }, 20000)) << "no copy was written";
         EXPECT_EQ(ReadCopy(Copies()[0]).second, InEditor(typed));
     } else {
         EXPECT_TRUE(Copies().empty()) << "a copy before it was due";
@@ -212,10 +125,10 @@ void OrvikRecoveryTest::LeaveUnsavedText(const std::string& path, int signal, co
     if (signal == 0) {
         // More typing after the copy; then the display goes away.
         TypeInto(window, "+");
-        m_xvfb.Stop();
+        m_editor.Display().Stop();
         EXPECT_EQ(WaitForExit(pid), 1);
         std::string error;
-        ASSERT_TRUE(m_xvfb.Start(&error)) << error;
+        ASSERT_TRUE(m_editor.Display().Start(&error)) << error;
     } else {
         ASSERT_EQ(::kill(pid, signal), 0);
         EXPECT_EQ(WaitForExit(pid), 128 + signal) << "not ended by the signal";
@@ -260,13 +173,13 @@ TEST_F(OrvikRecoveryTest, TextIsTakenBackAfterEachWayOfEnding) {
         ASSERT_FALSE(window.empty()) << "the document did not come back";
         EXPECT_TRUE(FindWindow("^Orvik - " + other + "$").empty());
         // The taken-back text is unsaved: this editor has its own copy of it.
-        EXPECT_TRUE(WaitFor([&] { return Copies().size() == 1; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return Copies().size() == 1; }, 5000));
         Xdotool({"windowfocus", "--sync", window});
         Xdotool({"key", "--clearmodifiers", "ctrl+s"});
         const std::string expected = Saved(c.signal == 0 ? "xyz+" : "xyz");
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(path) == expected; }))
+        EXPECT_TRUE(WaitUntil([&] { return ReadFile(path) == expected; }))
             << testing::PrintToString(ReadFile(path));
-        EXPECT_TRUE(WaitFor([&] { return Copies().empty(); })) << "the copy stayed after the save";
+        EXPECT_TRUE(WaitUntil([&] { return Copies().empty(); })) << "the copy stayed after the save";
         Xdotool({"key", "--clearmodifiers", "ctrl+q"});
         EXPECT_EQ(WaitForExit(pid), 0);
         EXPECT_EQ(ReadFile(other), "other\r\n");
@@ -288,7 +201,7 @@ TEST_F(OrvikRecoveryTest, NoDeletesTheCopyAndCancelKeepsIt) {
     ASSERT_FALSE(box.empty());
     Answer(box, {"shift+Tab", "shift+Tab", "Return"});  // from Yes, past Cancel, to No
     EXPECT_FALSE(WaitForWindow("^Orvik - " + other + "$", pid).empty()) << "the command-line file was not opened";
-    EXPECT_TRUE(WaitFor([&] { return Copies().empty(); })) << "No kept the copy";
+    EXPECT_TRUE(WaitUntil([&] { return Copies().empty(); })) << "No kept the copy";
     Xdotool({"key", "--clearmodifiers", "ctrl+q"});
     EXPECT_EQ(WaitForExit(pid), 0);
     EXPECT_EQ(ReadFile(path), kOriginal);
@@ -314,7 +227,7 @@ TEST_F(OrvikRecoveryTest, NoDeletesTheCopyAndCancelKeepsIt) {
     ASSERT_FALSE(window.empty());
     Xdotool({"windowfocus", "--sync", window});
     Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(path) == Saved("def"); })) << testing::PrintToString(ReadFile(path));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(path) == Saved("def"); })) << testing::PrintToString(ReadFile(path));
 }
 
 // Two editors at once keep two copies, each of its own document; a running
@@ -327,7 +240,7 @@ TEST_F(OrvikRecoveryTest, TwoEditorsKeepTheirCopiesApart) {
     const std::string windowA = WaitForWindow("^Orvik - " + first + "$", a);
     ASSERT_FALSE(windowA.empty());
     TypeInto(windowA, "one");
-    ASSERT_TRUE(WaitFor([&] { return Copies().size() == 1; })) << "no copy of the first editor";
+    ASSERT_TRUE(WaitUntil([&] { return Copies().size() == 1; })) << "no copy of the first editor";
 
     // The second starts while the first runs: nothing to offer.
     const pid_t b = StartOrvik({second});
@@ -335,7 +248,7 @@ TEST_F(OrvikRecoveryTest, TwoEditorsKeepTheirCopiesApart) {
     ASSERT_FALSE(windowB.empty());
     EXPECT_TRUE(FindWindow(kOfferTitle).empty()) << "a running editor's copy was offered";
     TypeInto(windowB, "two");
-    ASSERT_TRUE(WaitFor([&] { return Copies().size() == 2; })) << "no copy of the second editor";
+    ASSERT_TRUE(WaitUntil([&] { return Copies().size() == 2; })) << "no copy of the second editor";
 
     std::map<std::string, std::string> byName;
     for (const std::string& name : Copies()) byName.insert(ReadCopy(name));
@@ -354,7 +267,7 @@ TEST_F(OrvikRecoveryTest, TwoEditorsKeepTheirCopiesApart) {
     EXPECT_TRUE(FindWindow(kOfferTitle).empty()) << "a second copy offered in one start";
     Xdotool({"windowfocus", "--sync", windowC});
     Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(first) == Saved("one"); })) << testing::PrintToString(ReadFile(first));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(first) == Saved("one"); })) << testing::PrintToString(ReadFile(first));
     EXPECT_EQ(ReadFile(second), kOriginal);
     EXPECT_TRUE(Alive(b));
 }

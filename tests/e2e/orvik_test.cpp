@@ -18,153 +18,66 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/process.h"
-#include "tests/xvfb_server.h"
+#include "tests/support/editor_launcher.h"
+#include "tests/support/files.h"
 
 #ifdef ORVIK_PATH
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string FindWindow(const std::string& titlePattern) { return EditorLauncher::FindWindow(titlePattern); }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-// The first window whose title matches, or empty.
-std::string FindWindow(const std::string& titlePattern) {
-    const ProcessResult r = RunProcess({"/usr/bin/xdotool", "search", "--name", titlePattern});
-    std::istringstream lines(r.out);
-    std::string id;
-    std::getline(lines, id);
-    return id;
-}
-
+// One editor at a time, started with the shipped data folder as its home.
 class OrvikTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        std::string error;
-        ASSERT_TRUE(m_xvfb.Start(&error)) << error;
-        std::string tmpl = testing::TempDir() + "orvik-e2e.XXXXXX";
-        ASSERT_NE(::mkdtemp(&tmpl[0]), nullptr);
-        m_dir = tmpl;
-        // A home with a minimal help book, so that start-up has nothing to report.
-        const std::string home = m_dir + "/home";
-        ASSERT_EQ(std::system(("mkdir -p '" + home + "/el'").c_str()), 0);
-        WriteFile(home + "/el/orvik.hhp", "[OPTIONS]\nContents file=toc.hhc\nTitle=Orvik\n\n[FILES]\nmain.htm\n");
-        WriteFile(home + "/el/toc.hhc",
-                  "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Main Page\">"
-                  "<param name=\"Local\" value=\"main.htm\"></object></ul></body></html>\n");
-        WriteFile(home + "/el/main.htm", "<html><body>Orvik</body></html>\n");
-        m_home = home;
+        if (!EditorLauncher::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        const std::string error = m_editor.Prepare();
+        ASSERT_TRUE(error.empty()) << error;
+        m_dir = m_editor.Dir();
     }
 
-    void TearDown() override {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status;
-            ::waitpid(m_pid, &status, 0);
-        }
-        if (!m_dir.empty()) std::system(("rm -rf '" + m_dir + "'").c_str());
-    }
-
-    struct Launch {
-        std::vector<std::string> env;  // "NAME=value" set, "NAME" removed
-        std::string cwd;               // working folder; empty: unchanged
-        long addressSpace = -1;        // RLIMIT_AS in bytes, as prlimit --as sets it; -1: unchanged
-    };
+    using Launch = EditorLauncher::Options;
 
     void StartOrvik(const std::vector<std::string>& args) { StartOrvik(args, Launch()); }
-    void StartOrvik(const std::vector<std::string>& args, const Launch& launch) {
-        m_pid = ::fork();
-        ASSERT_GE(m_pid, 0);
-        if (m_pid == 0) {
-            setenv("HOME", m_home.c_str(), 1);
-            setenv("ORVIK_HOME", m_home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
-            setenv("GDK_BACKEND", "x11", 1);
-            setenv("NO_AT_BRIDGE", "1", 1);
-            for (const std::string& e : launch.env) {
-                const std::size_t eq = e.find('=');
-                if (eq == std::string::npos) unsetenv(e.c_str());
-                else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-            }
-            if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) ::_exit(126);
-            if (launch.addressSpace > 0) {
-                struct rlimit limit;
-                limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(launch.addressSpace);
-                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-            }
-            // As `prlimit --fsize` sets it; the signal is left as this process had it.
-            if (m_fileSizeLimit >= 0) {
-                struct rlimit lim;
-                ::getrlimit(RLIMIT_FSIZE, &lim);
-                lim.rlim_cur = static_cast<rlim_t>(m_fileSizeLimit);
-                if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
-            }
-            ::signal(SIGXFSZ, SIG_DFL);
-            std::vector<char*> argv = {const_cast<char*>(ORVIK_PATH)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+    void StartOrvik(const std::vector<std::string>& args, Launch launch) {
+        launch.fileSizeLimit = m_fileSizeLimit;
+        m_pid = m_editor.Start(args, launch);
+        ASSERT_GT(m_pid, 0);
     }
 
     // Ends the editor started last (if it still runs) and returns its
     // exit status, or 128 + the signal that ended it.
     int StopOrvik() {
-        int status = 0;
-        if (m_pid <= 0) return -1;
-        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, &status, 0);
-        }
+        const int status = m_editor.Stop(m_pid);
         m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status;
     }
 
     // Waits for the editor to end by itself; its status, or -1 on timeout.
     int WaitForExit(int timeoutMs) {
-        int status = 0;
-        const bool ended = WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs);
-        if (!ended) return -1;
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const int status = m_editor.WaitForExit(m_pid, timeoutMs);
+        if (status >= 0) m_pid = -1;
+        return status;
     }
 
     // The first visible window whose title matches, waiting for it while
     // the editor runs; empty if it never comes.
     std::string WaitForWindow(const std::string& titlePattern, int timeoutMs = 20000) {
-        std::string window;
-        WaitFor([&] {
-            const ProcessResult r =
-                RunProcess({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", titlePattern});
-            window = r.out.substr(0, r.out.find('\n'));
-            return !window.empty() || !Running();
-        }, timeoutMs);
-        return window;
+        return m_editor.WaitForWindow(titlePattern, m_pid, timeoutMs);
     }
 
-    // In the open dialog now showing (it starts in the editor's working
-    // folder), the first row of the list, as a user picks it: Return is
-    // held a second, long enough for the X server to repeat it.
-    void PickFirstRow(const std::string& dialog) {
+    // Ctrl-O in the untitled editor just started, then in the open dialog
+    // (it starts in the editor's working folder) the first row of the
+    // list, as a user picks it: Return is held a second, long enough for
+    // the X server to repeat it.
+    void PickFirstRowOfTheOpenDialog() {
+        const std::string window = WaitForWindow("^Orvik$");
+        ASSERT_FALSE(window.empty());
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
+        ASSERT_FALSE(dialog.empty());
         Xdotool({"windowfocus", "--sync", dialog});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Xdotool({"key", "--clearmodifiers", "Home"});
@@ -174,25 +87,12 @@ protected:
         Xdotool({"keyup", "Return"});
     }
 
-    static std::string WindowTitle(const std::string& window) {
-        const ProcessResult r = RunProcess({"/usr/bin/xdotool", "getwindowname", window});
-        return r.out.substr(0, r.out.find('\n'));
-    }
+    static std::string WindowTitle(const std::string& window) { return EditorLauncher::WindowTitle(window); }
+    bool Running() const { return m_editor.Running(m_pid); }
+    static void Xdotool(const std::vector<std::string>& args) { EditorLauncher::Xdotool(args); }
 
-    bool Running() const {
-        int status;
-        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
-    }
-
-    void Xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> command = {"/usr/bin/xdotool"};
-        command.insert(command.end(), args.begin(), args.end());
-        const ProcessResult r = RunProcess(command);
-        EXPECT_EQ(r.status, 0) << r.err;
-    }
-
-    XvfbServer m_xvfb;
-    std::string m_dir, m_home;
+    EditorLauncher m_editor{ORVIK_PATH};
+    std::string m_dir;
     pid_t m_pid = -1;
     long m_fileSizeLimit = -1;  // RLIMIT_FSIZE of the editor in bytes; -1: unchanged
 };
@@ -207,14 +107,14 @@ TEST_F(OrvikTest, TypeAndSaveKeepsTheDosGreekFileAndItsLineEnds) {
     StartOrvik({path});
 
     std::string window;
-    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvik - " + path)).empty() || !Running(); }))
+    ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow("Orvik - " + path)).empty() || !Running(); }))
         << "no window titled \"Orvik - " << path << "\"";
     ASSERT_FALSE(window.empty()) << "orvik ended early";
 
     Xdotool({"windowfocus", "--sync", window});
     Xdotool({"key", "--clearmodifiers", "x"});
     Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).size() == original.size() + 1; }))
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(path).size() == original.size() + 1; }))
         << "the file was not saved: " << testing::PrintToString(ReadFile(path));
 
     // The typed character went in once; every other byte, CR LF included, is as it was.
@@ -241,35 +141,27 @@ TEST_F(OrvikTest, SaveBeyondTheFileSizeLimitIsReportedAndTheDocumentKept) {
     StartOrvik({path});
 
     std::string window;
-    ASSERT_TRUE(WaitFor([&] { return !(window = FindWindow("Orvik - " + path)).empty() || !Running(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow("Orvik - " + path)).empty() || !Running(); }));
     ASSERT_FALSE(window.empty()) << "orvik ended early";
     Xdotool({"windowfocus", "--sync", window});
     Xdotool({"key", "--clearmodifiers", "x"});
     Xdotool({"key", "--clearmodifiers", "ctrl+s"});
     std::string box;
-    ASSERT_TRUE(WaitFor([&] { return !(box = FindWindow("^ΠΡΟΣΟΧΗ$")).empty() || !Running(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow("^ΠΡΟΣΟΧΗ$")).empty() || !Running(); }));
     ASSERT_TRUE(Running()) << "the file-size limit ended the editor";
     EXPECT_FALSE(box.empty());
     EXPECT_TRUE(ReadFile(path) == original);
-    auto names = [&] {
-        std::vector<std::string> out;
-        if (DIR* d = ::opendir(folder.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-            ::closedir(d);
-        }
-        return out;
-    };
+    auto names = [&] { return FolderNames(folder); };
     EXPECT_EQ(names(), std::vector<std::string>{"ledger.rep"});
 
     const ProcessResult lift = RunProcess({"/usr/bin/prlimit", "--pid", std::to_string(m_pid), "--fsize=unlimited"});
     ASSERT_EQ(lift.status, 0) << lift.err;
     Xdotool({"windowfocus", "--sync", box});
     Xdotool({"key", "--clearmodifiers", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return FindWindow("^ΠΡΟΣΟΧΗ$").empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow("^ΠΡΟΣΟΧΗ$").empty(); }));
     Xdotool({"windowfocus", "--sync", window});
     Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).size() == original.size() + 1; }))
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(path).size() == original.size() + 1; }))
         << "the kept document was not saved";
     std::string saved = ReadFile(path);
     const std::size_t x = saved.find('x');
@@ -283,10 +175,10 @@ TEST_F(OrvikTest, SaveBeyondTheFileSizeLimitIsReportedAndTheDocumentKept) {
 TEST_F(OrvikTest, MissingFileShowsTheWarning) {
     StartOrvik({m_dir + "/missing.rep"});
     std::string box;
-    ASSERT_TRUE(WaitFor([&] { return !(box = FindWindow("^ΠΡΟΣΟΧΗ$")).empty() || !Running(); }))
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow("^ΠΡΟΣΟΧΗ$")).empty() || !Running(); }))
         << "no message window titled ΠΡΟΣΟΧΗ";
     EXPECT_FALSE(box.empty()) << "orvik ended without the message";
-    EXPECT_FALSE(FindWindow("^Orvik$").empty());  // the main window, untitled document
+    EXPECT_FALSE(WaitForWindow("^Orvik$").empty());  // the main window, untitled document
 }
 
 
@@ -335,10 +227,13 @@ TEST_F(OrvikTest, CommandLineNamesAreTheirBytesInEveryLocale) {
         Xdotool({"windowfocus", "--sync", window});
         Xdotool({"key", "--clearmodifiers", "x"});
         Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(m_dir + "/" + c.opened) == c.saved; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return ReadFile(m_dir + "/" + c.opened) == c.saved; }, 10000))
             << testing::PrintToString(ReadFile(m_dir + "/" + c.opened));
-        for (const std::string& name : {greek, iso})
-            if (name != c.opened) EXPECT_EQ(ReadFile(m_dir + "/" + name), dosFile);
+        for (const std::string& name : {greek, iso}) {
+            if (name != c.opened) {
+                EXPECT_EQ(ReadFile(m_dir + "/" + name), dosFile);
+            }
+        }
         EXPECT_EQ(ReadFile(m_dir + "/-"), "decoy\n");
         EXPECT_EQ(ReadFile(m_dir + "/a.rep"), "decoy\n");
         EXPECT_TRUE(Running());
@@ -398,13 +293,8 @@ TEST_F(OrvikTest, AllFilesFilterListsNamesWithoutADot) {
     launch.env = {"GSETTINGS_BACKEND=memory"};
     launch.cwd = folder;
     StartOrvik({}, launch);
-    const std::string window = WaitForWindow("^Orvik$");
-    ASSERT_FALSE(window.empty());
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "--clearmodifiers", "ctrl+o"});
-    const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
-    ASSERT_FALSE(dialog.empty());
-    PickFirstRow(dialog);
+    PickFirstRowOfTheOpenDialog();
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(WaitForWindow("^Orvik - " + folder + "/notes$").empty())
         << "opened instead: " << WindowTitle(WaitForWindow("^Orvik"));
 }
@@ -433,13 +323,8 @@ TEST_F(OrvikTest, NamesPickedInTheOpenDialogAreTheirBytes) {
         launch.env = {"GSETTINGS_BACKEND=memory", "LC_ALL", "LANGUAGE", std::string("LANG=") + c.lang};
         launch.cwd = folder;
         StartOrvik({}, launch);
-        const std::string window = WaitForWindow("^Orvik$");
-        ASSERT_FALSE(window.empty());
-        Xdotool({"windowfocus", "--sync", window});
-        Xdotool({"key", "--clearmodifiers", "ctrl+o"});
-        const std::string dialog = WaitForWindow("^Διάβασμα αρχείου$");
-        ASSERT_FALSE(dialog.empty());
-        PickFirstRow(dialog);
+        PickFirstRowOfTheOpenDialog();
+        if (HasFatalFailure()) return;
         const std::string opened = WaitForWindow("^Orvik - ");
         ASSERT_FALSE(opened.empty()) << "nothing was opened";
         EXPECT_EQ(WindowTitle(opened), "Orvik - " + folder + "/" + c.shown);
@@ -449,7 +334,7 @@ TEST_F(OrvikTest, NamesPickedInTheOpenDialogAreTheirBytes) {
         Xdotool({"key", "--clearmodifiers", "x"});
         Xdotool({"key", "--clearmodifiers", "Return"});
         Xdotool({"key", "--clearmodifiers", "ctrl+s"});
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(folder + "/" + c.name) == "x\r\n\x80\x99\r\n"; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return ReadFile(folder + "/" + c.name) == "x\r\n\x80\x99\r\n"; }, 10000))
             << testing::PrintToString(ReadFile(folder + "/" + c.name));
         StopOrvik();
     }

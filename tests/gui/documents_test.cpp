@@ -3,6 +3,7 @@
 // dialog, driven through the real frame.
 #include "tests/gui/harness.h"
 #include "tests/gui/gtk_probe.h"
+#include "tests/support/keyboard_layout.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -387,11 +388,7 @@ TEST_F(DocumentsTest, SaveOntoReadOnlyFileFollowsTheSystemsCheck) {
 }
 
 TEST_F(DocumentsTest, TextThatCannotBeFetchedIsNotSaved) {
-    struct NoGreekLayout : KeyboardLayout {
-        Handle Active() override { return 1; }
-        bool LoadAndActivateGreek(Handle*) override { return false; }
-        void Activate(Handle) override {}
-    } layout;
+    StandInLayout layout(0);  // no Greek layout
     StartEditor();
     OpenChangedDocument();
     Text()->SetCp1253Value("changed\n");
@@ -820,9 +817,13 @@ TEST_P(ChangedOnDiskTest, AsksBeforeOverwriting) {
     WithDialogs([&] { Command(c.command); }, dialogs);
     const std::string doc = TempPath("doc.rep");
     EXPECT_EQ(wxFileExists(doc), c.exists);
-    if (c.exists) EXPECT_EQ(ReadBytes(doc), c.onDisk);
+    if (c.exists) {
+        EXPECT_EQ(ReadBytes(doc), c.onDisk);
+    }
     const bool written = c.answer != wxID_NO;
-    if (ending) EXPECT_EQ(Closed(), written);
+    if (ending) {
+        EXPECT_EQ(Closed(), written);
+    }
     if (!written) {
         // Nothing written, no failure message, and the document is still unsaved.
         EXPECT_FALSE(Text()->m_saved);

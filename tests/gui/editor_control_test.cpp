@@ -2,6 +2,7 @@
 // which keys the menu accelerators take, the page/line/column fields, the
 // keyboard-layout exchange and the byte <-> character boundary.
 #include "tests/gui/harness.h"
+#include "tests/support/keyboard_layout.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,22 +24,6 @@
 namespace {
 
 const char* const kGreeting = "Χαίρετε...";
-
-std::string ClipboardText() {
-    std::string text = "(nothing)";
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
-void SetClipboardText(const char* text) {
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
-}
 
 }  // namespace
 
@@ -133,7 +118,12 @@ TEST_F(EditorTest, ClipboardKeysRunCopyCutAndPaste) {
     Text()->SetInsertionPointEnd();
     PressKey('V', wxMOD_CONTROL);
     EXPECT_TRUE(WaitFor([&] { return Text()->GetValue() == "worldhello "; }, 3000)) << Text()->GetValue();
-    WaitFor([] { return false; }, 100);  // a second paste would show by now
+    // Pasted once: a second paste would have asked the clipboard during the
+    // key press, so its answer comes before the answer to this later request.
+    const std::uint64_t changes = Text()->Buffer().ChangeCount();
+    EXPECT_EQ(ClipboardText(), "hello ");
+    Yield();
+    EXPECT_EQ(Text()->Buffer().ChangeCount(), changes);
     EXPECT_EQ(Text()->GetValue(), "worldhello ");
     EXPECT_FALSE(Text()->m_saved);
 }
@@ -201,32 +191,6 @@ TEST_F(EditorTest, MiddleButtonPasteCountsAsAChange) {
     EXPECT_FALSE(Text()->m_saved);
 }
 
-namespace {
-
-// A keyboard layout that records what the exchange asks of it.
-class RecordingLayout : public KeyboardLayout {
-public:
-    explicit RecordingLayout(bool greekAvailable) : m_available(greekAvailable) {}
-    Handle Active() override {
-        calls.push_back("active");
-        return 7;
-    }
-    bool LoadAndActivateGreek(Handle* loaded) override {
-        calls.push_back("greek");
-        if (!m_available) return false;
-        *loaded = 0x408;
-        return true;
-    }
-    void Activate(Handle layout) override { calls.push_back("activate " + std::to_string(layout)); }
-
-    std::vector<std::string> calls;
-
-private:
-    bool m_available;
-};
-
-}  // namespace
-
 TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
     StartEditor();
     using Calls = std::vector<std::string>;
@@ -243,7 +207,7 @@ TEST_F(EditorTest, WholeTextExchangeUnderTheGreekKeyboardLayout) {
     const std::string greek = Cp1253("Καλημέρα\nκόσμε");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingLayout layout(c.available);
+        StandInLayout layout(c.available ? StandInLayout::kAlways : 0);
         Text()->UseKeyboardLayout(&layout);
         g_languageSwitch = c.option;
         Text()->SetCp1253Value("before");

@@ -1,4 +1,5 @@
 #include "tests/gui/harness.h"
+#include "tests/support/keyboard_layout.h"
 
 #include <wx/stattext.h>
 
@@ -87,24 +88,6 @@ std::function<void(wxTextEntryDialog*)> CheckEntry(std::string caption, std::str
         EXPECT_EQ(dialog->GetValue().utf8_string(), proposed);
     };
 }
-
-// A Greek layout that can be loaded `loads` times, and then no more.
-class FailingLayout : public KeyboardLayout {
-public:
-    explicit FailingLayout(int loads) : m_loads(loads) {}
-    Handle Active() override { return 7; }
-    bool LoadAndActivateGreek(Handle* loaded) override {
-        if (m_loads == 0) return false;
-        --m_loads;
-        *loaded = 8;
-        return true;
-    }
-    void Activate(Handle) override { ++activations; }
-    int activations = 0;
-
-private:
-    int m_loads;
-};
 
 }  // namespace
 
@@ -295,7 +278,7 @@ TEST_F(FindReplaceTest, FailingKeyboardLayoutStopsTheReplaceCommands) {
         for (int command : {ID_REPLACE, ID_REPLACE_NEXT, ID_REPLACE_ALL}) {
             SCOPED_TRACE(testing::Message() << "command " << command << ", loads " << loads);
             Load("aXa", 1);
-            FailingLayout layout(loads);
+            StandInLayout layout(loads);  // a Greek layout `loads` times, then no more
             Text()->UseKeyboardLayout(&layout);
             g_searchText = "a";
             g_replaceText = "b";
@@ -319,7 +302,7 @@ TEST_F(FindReplaceTest, FailingKeyboardLayoutStopsTheReplaceCommands) {
 TEST_F(FindReplaceTest, FailingKeyboardLayoutMakesTheSearchesMiss) {
     Load("abab");
     Text()->SetSelection(1, 2);
-    FailingLayout layout(0);
+    StandInLayout layout(0);
     Text()->UseKeyboardLayout(&layout);
     g_languageSwitch = true;
     const char* const noLayout = "Δεν έχει φορτωθεί ελληνική διάταξη πληκτρολογίου";

@@ -3,13 +3,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
 
+#include <wx/clipbrd.h>
 #include <wx/config.h>
+#include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -24,6 +25,7 @@
 #include "app/editor_frame.h"
 #include "app/globals.h"
 #include "platform/gtk_texts.h"
+#include "tests/support/home.h"
 #include "text/cp1253_unicode.h"
 #include "text/file_text_ctrl.h"
 #include "text/text_buffer.h"
@@ -118,6 +120,22 @@ void RealDialogs::OnTimer(wxTimerEvent&) {
 
 std::string Cp1253(const char* utf8) { return WideToCp1253(wxString::FromUTF8(utf8).ToStdWstring()); }
 
+std::string ClipboardText() {
+    std::string text = "(nothing)";
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+void SetClipboardText(const char* utf8) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(utf8)));
+    wxTheClipboard->Close();
+}
+
 void EditorTest::SetUp() {
     char pattern[] = "/tmp/orvik-gui-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -125,10 +143,8 @@ void EditorTest::SetUp() {
     const std::string home = m_tempDir + "/home";
     // The shipped data folder (help book, About page, catalogue), as the
     // installed program has it; a copy, so a test may change it.
-    std::error_code error;
-    std::filesystem::create_directories(home, error);
-    std::filesystem::copy(ORVIK_BINARY_DIR "/data/el", home + "/el", std::filesystem::copy_options::recursive, error);
-    ASSERT_FALSE(error) << "cannot copy the shipped data folder: " << error.message();
+    const std::string error = MakeHome(home);
+    ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(wxFileName::FileExists(home + "/el/LC_MESSAGES/el.mo")) << "the catalogue is not staged";
     SetEnv("HOME", home);
     SetEnv("ORVIK_HOME", home);

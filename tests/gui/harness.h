@@ -137,6 +137,12 @@ private:
 // Converts a UTF-8 literal of the tests to Windows Greek bytes.
 std::string Cp1253(const char* utf8);
 
+// The text on the real clipboard (UTF-8), "(nothing)" when it holds none;
+// reading it waits for the owner's answer.
+std::string ClipboardText();
+// Puts this text (UTF-8) on the real clipboard.
+void SetClipboardText(const char* utf8);
+
 // --- Expectations of our own, where wx has none or GTK needs more. ---
 
 // A file dialog: sets the path (its bytes) and waits until GTK reports it back.

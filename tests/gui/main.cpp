@@ -21,7 +21,7 @@
 
 #include "app/editor_app.h"
 #include "tests/gui/harness.h"
-#include "tests/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 

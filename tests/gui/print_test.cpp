@@ -1,4 +1,5 @@
 #include "tests/gui/harness.h"
+#include "tests/support/keyboard_layout.h"
 
 #include <cstdlib>
 #include <string>
@@ -341,11 +342,7 @@ TEST_F(PrintTest, FailingCommandsAreReported) {
 // When the control cannot give its text (language switch on, no Greek
 // layout) nothing is printed: not even the form feed of an empty page.
 TEST_F(PrintTest, UnavailableTextPrintsNothing) {
-    struct NoGreekLayout : KeyboardLayout {
-        Handle Active() override { return 1; }
-        bool LoadAndActivateGreek(Handle*) override { return false; }
-        void Activate(Handle) override {}
-    } layout;
+    StandInLayout layout(0);  // no Greek layout
     ASSERT_EQ(Text()->SetDocumentText("text\n"), 1);
     WriteBytes(Device(0), "old");
     Text()->UseKeyboardLayout(&layout);

@@ -20,6 +20,7 @@
 #include "app/globals.h"
 #include "app/ids.h"
 #include "app/recovery_copy.h"
+#include "tests/support/recovery_info.h"
 #include "app/recovery_folder.h"
 #include "app/recovery_keeper.h"
 #include "platform/file_name.h"
@@ -76,22 +77,6 @@ protected:
 
     std::string m_folder;
 };
-
-RecoveryInfo Info(std::string name, int fileType, std::uint16_t codePage, std::uint64_t caret, std::int64_t when) {
-    RecoveryInfo info;
-    info.name = std::move(name);
-    info.fileType = fileType;
-    info.codePage = codePage;
-    info.caret = caret;
-    info.lastChange = when;
-    return info;
-}
-
-void SetClipboardText(const char* text) {
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "app/globals.h"
 #include "app/ids.h"
 #include "platform/registry_key.h"
+#include "tests/support/home.h"
 #include "text/file_text_ctrl.h"
 
 namespace {
@@ -25,14 +26,10 @@ namespace {
 const char* const kNoBookText = "Δεν βρέθηκε το βιβλίο βοήθειας (orvik)";
 const char* const kNoBookCaption = "ΠΡΟΒΛΗΜΑ ΣΤΗ ΒΟΗΘΕΙΑ";
 
-// A minimal help book under folder + "/el/".
+// The shipped help book under folder + "/el/".
 void MakeBook(const std::string& folder) {
-    wxFileName::Mkdir(folder + "/el", 0700, wxPATH_MKDIR_FULL);
-    std::ofstream(folder + "/el/orvik.hhp") << "[OPTIONS]\nContents file=toc.hhc\nTitle=Orvik\n\n[FILES]\nmain.htm\n";
-    std::ofstream(folder + "/el/toc.hhc")
-        << "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Main Page\">"
-           "<param name=\"Local\" value=\"main.htm\"></object></ul></body></html>\n";
-    std::ofstream(folder + "/el/main.htm") << "<html><body>Orvik</body></html>\n";
+    const std::string error = MakeHome(folder);
+    ASSERT_TRUE(error.empty()) << error;
 }
 
 }  // namespace

@@ -35,12 +35,6 @@ std::string SavedBytes(const std::string& text) {
     return bytes;
 }
 
-void SetClipboardText(const char* text) {
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
-}
-
 wxPoint ScreenPointOf(FileTextCtrl* text, long position) {
     const wxPoint corner = text->PositionToCoords(position);
     return text->ClientToScreen(corner + wxPoint(text->GetCharWidth() / 2, text->GetCharHeight() / 2));

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/recovery_copy.h"
+#include "tests/support/recovery_info.h"
 #include "app/recovery_folder.h"
 #include "app/text_mirror.h"
 
@@ -48,16 +49,6 @@ std::string AllBytes() {
     std::string s;
     for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
     return s;
-}
-
-RecoveryInfo Info(std::string name, int fileType, std::uint16_t codePage, std::uint64_t caret, std::int64_t when) {
-    RecoveryInfo info;
-    info.name = std::move(name);
-    info.fileType = fileType;
-    info.codePage = codePage;
-    info.caret = caret;
-    info.lastChange = when;
-    return info;
 }
 
 void ExpectSame(const RecoveryInfo& a, const RecoveryInfo& b) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/safe_writer.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -45,24 +46,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static std::vector<std::string> List(const std::string& dir) {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::string Get(const std::string& path) { return ReadFile(path); }
+    static std::vector<std::string> List(const std::string& dir) { return FolderNames(dir); }
     static struct stat Stat(const std::string& path) {
         struct stat st {};
         EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
