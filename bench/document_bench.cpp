@@ -28,7 +28,7 @@
 #include "platform/safe_writer.h"
 #include "text/cp1253_unicode.h"
 #include "text/cp1253_utf8.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 #include "text/large_buffer.h"
 #include "text/text_file.h"
 

@@ -16,15 +16,15 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/editor_app.h"
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_app.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "bench/support/document.h"
 #include "tests/support/home.h"
 #include "tests/support/xvfb_server.h"
 #include "text/cp1253_unicode.h"
-#include "text/file_text_ctrl.h"
-#include "text/undo_controller.h"
+#include "text/gui/file_text_ctrl.h"
+#include "text/gui/undo_controller.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 

@@ -34,17 +34,17 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 
-#include "app/editor_app.h"
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_app.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/recovery_copy.h"
-#include "app/recovery_keeper.h"
+#include "app/gui/recovery_keeper.h"
 #include "bench/support/document.h"
 #include "bench/support/timing.h"
 #include "platform/write_all.h"
 #include "tests/support/files.h"
 #include "tests/support/home.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 

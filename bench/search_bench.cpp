@@ -28,9 +28,9 @@
 #include <wx/modalhook.h>
 #include <wx/textdlg.h>
 
-#include "app/editor_app.h"
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_app.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
 #include "bench/gtk_text_reference.h"
 #include "bench/support/document.h"
@@ -39,8 +39,8 @@
 #include "search/search.h"
 #include "text/cp1253_unicode.h"
 #include "text/cp1253_utf8.h"
-#include "text/file_text_ctrl.h"
-#include "text/undo_controller.h"
+#include "text/gui/file_text_ctrl.h"
+#include "text/gui/undo_controller.h"
 
 wxIMPLEMENT_APP_NO_MAIN(EditorApp);
 

@@ -84,7 +84,7 @@ dialog_after_keys() {  # title, keys...
 }
 
 mkdir -p "$OUT"
-convert "$ROOT/app/mondrian.xpm" -strip "$OUT/mondrian.png"
+convert "$ROOT/app/gui/mondrian.xpm" -strip "$OUT/mondrian.png"
 echo "wrote data/el/images/mondrian.png"
 
 main="$(find_window '^Orvik - ')"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the Orvik icon for the hicolor theme from the "mondrian" picture.
 
-The picture (app/mondrian.xpm, 32x32) is made of flat rectangles separated by
+The picture (app/gui/mondrian.xpm, 32x32) is made of flat rectangles separated by
 black bars. It is read as a grid: every column and row where some colour
 changes starts a new cell, and every cell has one colour. Each size is drawn
 by placing the cell edges on whole pixels (no cell narrower than one pixel),
@@ -22,7 +22,7 @@ import zlib
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-XPM = os.path.join(ROOT, "app", "mondrian.xpm")
+XPM = os.path.join(ROOT, "app", "gui", "mondrian.xpm")
 OUT = os.path.join(HERE, "icons", "hicolor")
 
 

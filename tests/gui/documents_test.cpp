@@ -19,13 +19,13 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
 #include "platform/keyboard_layout.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 #include "text/text_buffer.h"
-#include "text/file_type_dialog.h"
+#include "text/gui/file_type_dialog.h"
 
 namespace {
 

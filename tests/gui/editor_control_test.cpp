@@ -13,13 +13,13 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
 #include "platform/keyboard_layout.h"
-#include "platform/message_box.h"
+#include "platform/gui/message_box.h"
 #include "text/cp1253_unicode.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <wx/stattext.h>
 
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
 #include "platform/keyboard_layout.h"
 #include "text/cp1253_unicode.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <wx/numdlg.h>
 #include <wx/textdlg.h>
 
-#include "app/editor_frame.h"
-#include "platform/greek_button_labels.h"
-#include "platform/gtk_texts.h"
+#include "app/gui/editor_frame.h"
+#include "platform/gui/greek_button_labels.h"
+#include "platform/gui/gtk_texts.h"
 
 // wx's entry dialogs get GTK's stock "Cancel" in GTK's words; ours shows the
 // catalogue's "Άκυρο". A label of the program's own is shown as given.

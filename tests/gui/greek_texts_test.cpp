@@ -27,12 +27,12 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-#include "app/editor_frame.h"
+#include "app/gui/editor_frame.h"
 #include "app/ids.h"
-#include "platform/greek_button_labels.h"
-#include "platform/gtk_texts.h"
-#include "prefs/help_controller.h"
-#include "text/file_text_ctrl.h"
+#include "platform/gui/greek_button_labels.h"
+#include "platform/gui/gtk_texts.h"
+#include "prefs/gui/help_controller.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include "app/command_line_file.h"
-#include "app/editor_app.h"
-#include "app/editor_frame.h"
-#include "app/globals.h"
-#include "platform/gtk_texts.h"
+#include "app/gui/command_line_file.h"
+#include "app/gui/editor_app.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
+#include "platform/gui/gtk_texts.h"
 #include "tests/support/home.h"
 #include "text/cp1253_unicode.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 #include "text/text_buffer.h"
 
 int GTestModalHook::Enter(wxDialog* dialog) {

@@ -20,8 +20,8 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
-#include "print/page_length_dialog.h"
-#include "platform/file_name.h"
+#include "print/gui/page_length_dialog.h"
+#include "platform/gui/file_name.h"
 
 // Our hook for wxTEST_DIALOG: a failure is a GoogleTest failure, and an
 // unexpected dialog is answered with Cancel instead of being shown (and

@@ -11,10 +11,10 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "app/editor_frame.h"
+#include "app/gui/editor_frame.h"
 #include "app/ids.h"
-#include "platform/message_box.h"
-#include "text/file_text_ctrl.h"
+#include "platform/gui/message_box.h"
+#include "text/gui/file_text_ctrl.h"
 
 using HarnessTest = EditorTest;
 

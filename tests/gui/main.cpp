@@ -19,7 +19,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "app/editor_app.h"
+#include "app/gui/editor_app.h"
 #include "tests/gui/harness.h"
 #include "tests/support/xvfb_server.h"
 

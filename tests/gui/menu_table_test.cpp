@@ -7,7 +7,7 @@
 
 #include <wx/menu.h>
 
-#include "app/editor_frame.h"
+#include "app/gui/editor_frame.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <wx/statline.h>
 #include <wx/translation.h>
 
-#include "app/editor_app.h"
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_app.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
 #include "app/messages.h"
-#include "platform/registry_key.h"
-#include "text/file_text_ctrl.h"
+#include "platform/gui/registry_key.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

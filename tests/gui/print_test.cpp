@@ -15,13 +15,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
-#include "print/print_dialog.h"
+#include "print/gui/print_dialog.h"
 #include "platform/keyboard_layout.h"
-#include "print/print_job.h"
-#include "text/file_text_ctrl.h"
+#include "print/gui/print_job.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

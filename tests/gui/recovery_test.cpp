@@ -16,16 +16,16 @@
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
 
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
 #include "app/recovery_copy.h"
 #include "tests/support/recovery_info.h"
 #include "app/recovery_folder.h"
-#include "app/recovery_keeper.h"
-#include "platform/file_name.h"
+#include "app/gui/recovery_keeper.h"
+#include "platform/gui/file_name.h"
 #include "tests/gui/harness.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include "app/editor_app.h"
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_app.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
-#include "platform/registry_key.h"
+#include "platform/gui/registry_key.h"
 #include "tests/support/home.h"
-#include "text/file_text_ctrl.h"
+#include "text/gui/file_text_ctrl.h"
 
 namespace {
 

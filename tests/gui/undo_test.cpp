@@ -10,11 +10,11 @@
 #include <wx/dataobj.h>
 #include <wx/uiaction.h>
 
-#include "app/editor_frame.h"
-#include "app/globals.h"
+#include "app/gui/editor_frame.h"
+#include "app/gui/globals.h"
 #include "app/ids.h"
-#include "text/file_text_ctrl.h"
-#include "text/undo_controller.h"
+#include "text/gui/file_text_ctrl.h"
+#include "text/gui/undo_controller.h"
 
 namespace {
 
