@@ -12,22 +12,16 @@
 
 namespace {
 
-bool g_argumentsKept = false;
 std::vector<std::string> g_arguments;
 
 }  // namespace
 
 void KeepCommandLineArguments(std::vector<std::string> args) {
     g_arguments = std::move(args);
-    g_argumentsKept = true;
 }
 
-void OpenCommandLineFile(int argc, const wxCmdLineArgsArray& argv) {
-    std::vector<std::string> args = g_arguments;
-    if (!g_argumentsKept) {
-        args.clear();
-        for (int i = 1; i < argc; ++i) args.push_back(FileNameBytes(argv[i]));
-    }
+void OpenCommandLineFile() {
+    const std::vector<std::string>& args = g_arguments;
     const CommandLineChoice choice = ChooseCommandLineFile(args);
     if (choice.index < 0 || !g_mainFrame) return;
     const wxString file = FileNameFromBytes(args[choice.index]);

@@ -150,7 +150,7 @@ bool EditorApp::OnInit() {
     const bool recovered = StartRecovery(frame);
 
     // 11. The file of the command line.
-    if (!recovered) OpenCommandLineFile(argc, argv);
+    if (!recovered) OpenCommandLineFile();
 
     // 12.
     return true;

@@ -183,16 +183,8 @@ EditorFrame* EditorTest::StartEditor(const std::vector<std::string>& args) {
         return nullptr;
     }
     started = true;
-    static std::vector<std::string> storage;
-    static std::vector<char*> argv;
-    storage.assign(1, "orvik");
-    storage.insert(storage.end(), args.begin(), args.end());
-    argv.clear();
-    for (auto& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    wxGetApp().argc = static_cast<int>(storage.size());
-    wxGetApp().argv.Init(static_cast<int>(storage.size()), argv.data());
-    // As the real main does: the arguments' bytes before wx converts them.
+    // The arguments reach start-up as the real main hands them over: their
+    // bytes, kept before the framework starts; start-up chooses the file.
     KeepCommandLineArguments(args);
     EXPECT_TRUE(wxGetApp().OnInit());
     m_frame = g_mainFrame;
